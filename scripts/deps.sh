@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, when they are missing.
+# Usage: scripts/deps.sh build|test|bench
+set -u
+build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev"
+test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free"
+bench_pkgs="mc hyperfine"
+want="$build_pkgs"
+case "${1:-build}" in
+  test) want="$want $test_pkgs" ;;
+  bench) want="$want $test_pkgs $bench_pkgs" ;;
+esac
+missing=""
+for p in $want; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -q $missing >/dev/null 2>&1 || { apt-get update -q >/dev/null 2>&1 && apt-get install -y -q $missing >/dev/null; } || exit 1
+else
+  echo "Missing packages. Install them with:"
+  echo "  sudo apt-get install$missing"
+  exit 1
+fi

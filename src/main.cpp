@@ -1,0 +1,25 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/drives.h"
+#include "platform/own_path.h"
+#include "platform/terminal_console.h"
+#include "shell/main_loop.h"
+#include "ui/crt.h"
+
+int main(int argc, char** argv) {
+  using namespace vardeno;
+  ProgramSetup setup;
+  setup.hostProgramPath = OwnProgramPath(argv[0]);
+  for (int i = 1; i < argc; ++i) setup.arguments.emplace_back(argv[i]);
+  ResetDrives();
+  auto terminal = TerminalConsole::open();
+  if (!terminal) {
+    std::fprintf(stderr, "vardeno: standard input and output must be a terminal\n");
+    return 1;
+  }
+  const int exitCode = RunProgram(*terminal, setup);
+  terminal->close(text.screen);
+  return exitCode;
+}

@@ -1,0 +1,33 @@
+// The spine of the program: start-up, the main loop over the six pull-downs, the exit
+// dialog and the shutdown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vardeno {
+
+class Console;
+
+struct ProgramSetup {
+  std::vector<std::string> arguments;  // without the program name
+  std::string hostProgramPath;         // the program file, as the host names it
+};
+
+// Runs the whole program on `console` and returns its exit code. Global state is reset
+// first, so a second run starts afresh.
+int RunProgram(Console& console, const ProgramSetup& setup);
+
+// The DOS path of the program's directory, ending in a backslash (C:\UTIL\ for
+// C:\UTIL\VARDENO.EXE), cut to 80 characters before the last backslash is looked for.
+std::string HomeDirFromProgramPath(const std::string& dosProgramPath);
+
+void MainLoop();
+// 81 (the letter Q) when the user answers "Ja", otherwise 0.
+std::uint8_t ExitDialog();
+
+// The menu codes that end the program.
+inline constexpr std::uint8_t kQuitCode = 81;
+
+}  // namespace vardeno

@@ -1,0 +1,15 @@
+// The full-screen picture shown at start for up to five seconds, kept crunched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vardeno {
+
+// Decodes `length` bytes of crunched screen data into cells from `destination` on.
+void Uncrunch(const std::uint8_t* data, std::uint8_t* destination, std::size_t length);
+
+// Shows the picture and waits; Proceed is 0 when the user pressed Esc.
+void ShowStartupPicture();
+
+}  // namespace vardeno

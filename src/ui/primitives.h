@@ -1,0 +1,46 @@
+// Small operations on the screen layer and the keyboard that every part uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/cp865.h"
+#include "shell/short_string.h"
+
+namespace vardeno {
+
+// Key codes of `ReadKeyCode`: 128 + scan code for extended keys.
+inline constexpr std::uint8_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205,
+                              kKeyF2 = 188;
+inline constexpr std::uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
+// Second codes of the plain key read.
+inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
+                              kScanHome = 71, kScanEnd = 79, kScanDel = 83, kScanPgUp = 73,
+                              kScanPgDn = 81;
+
+// The plain key read: an extended key arrives as 0, then its scan code.
+std::uint8_t ReadKey();
+bool KeyPressed();
+// A key with a..z upper-cased and an extended key as 128 + its scan code.
+std::uint8_t ReadKeyCode();
+
+void WriteAt(int column, int row, std::string_view text);
+// A single-line box whose interior is `width` x `height`, at `column`, `row` of the window.
+void DrawBox(int column, int row, int width, int height);
+// Sounds only when SoundOn is 1, and then takes its time.
+void Beep(unsigned hertz, unsigned milliseconds);
+// One key; Proceed 0 if it was Esc. A key with code 206 is passed over.
+void WaitKey();
+// Up to `seconds` whole seconds of the clock, or until Enter or Esc (Proceed 0).
+void TimedWait(int seconds);
+
+// A..Z and Æ Ø Å to lower case, in place.
+void LowerCase(char* text, std::size_t length);
+template <std::size_t N>
+void LowerCase(ShortString<N>& text) {
+  LowerCase(text.chars.data(), text.size());
+}
+std::string LowerCased(std::string_view text);
+
+}  // namespace vardeno
