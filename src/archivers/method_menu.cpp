@@ -1,13 +1,9 @@
-#include "shell/main_loop.h"
 #include "shell/pull_downs.h"
-#include "ui/primitives.h"
+#include "ui/pull_down_frame.h"
 
 namespace vardeno {
 
-// Not built yet: a bare key read; Esc asks the exit question.
-std::uint8_t MethodMenu() {
-  const std::uint8_t key = ReadKeyCode();
-  return key == kEsc ? ExitDialog() : key;
-}
+// The items are not built yet: each only redraws the pull-down.
+std::uint8_t MethodMenu() { return PullDownFrame(kMethodPullDown, {}); }
 
 }  // namespace vardeno

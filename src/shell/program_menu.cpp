@@ -4,6 +4,7 @@
 #include "shell/main_loop.h"
 #include "shell/pull_downs.h"
 #include "ui/primitives.h"
+#include "ui/pull_down_frame.h"
 #include "ui/windows.h"
 
 namespace vardeno {
@@ -28,10 +29,18 @@ void ApplyColours() {
 void ColourEditor() {}
 void AboutBox() {}
 
-// Not built yet: a bare key read; Esc asks the exit question.
+// Not built yet but for "Afslut (Esc)".
 std::uint8_t ProgramMenu() {
-  const std::uint8_t key = ReadKeyCode();
-  return key == kEsc ? ExitDialog() : key;
+  PullDownHooks hooks;
+  hooks.perform = [](std::uint8_t letter) {
+    ItemOutcome outcome;
+    if (letter == 'A') {
+      outcome.redraw = false;
+      if (ExitDialog() == kQuitCode) outcome.endWith = kQuitCode;
+    }
+    return outcome;
+  };
+  return PullDownFrame(kProgramPullDown, hooks);
 }
 
 }  // namespace vardeno
