@@ -68,8 +68,9 @@ void TimedWait(int seconds) {
   int lastKey = -1;
   const int target = (console->timeOfDay().second + seconds) % 60;
   for (;;) {
-    const int now = console->timeOfDay().second;
+    // The key test may wait for the next second, so the clock is read after it.
     if (KeyPressed()) lastKey = ReadKey();
+    const int now = console->timeOfDay().second;
     if (now == target || lastKey == kEnter || lastKey == kEsc) break;
   }
   if (lastKey == kEsc) state.Proceed = 0;
