@@ -7,6 +7,7 @@
 
 #include "platform/cp865.h"
 #include "platform/drives.h"
+#include "shell/globals.h"
 #include "shell/main_loop.h"
 #include "ui/crt.h"
 
@@ -54,6 +55,18 @@ int ProgramRun::run(std::vector<std::string> arguments) {
   setup.arguments = std::move(arguments);
   setup.hostProgramPath = programPath().string();
   return RunProgram(console, setup);
+}
+
+}  // namespace vardeno::testing
+
+namespace vardeno::testing {
+
+void ProgramRun::writeConfig(const std::function<void(SetupRecord&)>& edit) {
+  ResetProgramState();
+  SetDefaults();
+  edit(Setup());
+  const SetupRecord& r = Setup();
+  WriteFile(configPath(), std::string(reinterpret_cast<const char*>(&r), sizeof r));
 }
 
 }  // namespace vardeno::testing

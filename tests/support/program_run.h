@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "platform/scripted_console.h"
+#include "shell/setup_record.h"
 
 namespace vardeno::testing {
 
@@ -39,6 +42,8 @@ struct ProgramRun {
   std::filesystem::path programPath() const { return home / "vardeno"; }
   std::filesystem::path configPath() const { return home / "vardeno.cfg"; }
   int run(std::vector<std::string> arguments = {"/s"});
+  // Writes a configuration file: the defaults, changed by `edit`.
+  void writeConfig(const std::function<void(SetupRecord&)>& edit);
 };
 
 }  // namespace vardeno::testing
