@@ -14,11 +14,16 @@ build:
 run: build
 	@$(BUILD)/vardeno $(ARGS)
 
+# The whole suite runs twice: as built for users, and under the address and
+# undefined-behaviour sanitizers.
 test:
 	@scripts/deps.sh test
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DVARDENO_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)-sanitize -j $(JOBS)
+	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@scripts/deps.sh bench
