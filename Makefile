@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all run test bench build install clean
+.PHONY: all run test bench build install fuzz clean
 
 all: build
 
@@ -28,6 +28,11 @@ test:
 bench: build
 	@scripts/deps.sh bench
 	@bench/run.sh $(BUILD)
+
+# libFuzzer targets, each for FUZZ_SECONDS (default 60).
+fuzz:
+	@scripts/deps.sh fuzz
+	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
 install: build
 	@scripts/install.sh $(BUILD)
