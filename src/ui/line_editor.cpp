@@ -10,8 +10,6 @@
 
 namespace vardeno {
 
-using namespace literals;
-
 namespace {
 
 constexpr unsigned kClickHertz = 1500, kClickMs = 10;
