@@ -4,15 +4,17 @@ namespace vardeno {
 
 namespace {
 
-// Crunched at compile time into a buffer large enough for any drawing, then kept at its
-// own length.
-constexpr auto kCrunched = CrunchScreen<12 * 1024>(kStartupGlyphs, kStartupColours,
-                                                   kStartupColourKeys);
-static_assert(kCrunched.rows == 25, "the prompt stands on row 25");
+// Crunched at compile time into a buffer large enough for any drawing; only the bytes
+// the drawing needs go into the program.
+constexpr auto Crunched() {
+  return CrunchScreen<12 * 1024>(kStartupGlyphs, kStartupColours, kStartupColourKeys);
+}
+static_assert(Crunched().rows == 25, "the prompt stands on row 25");
 
 constexpr auto kPicture = [] {
-  std::array<std::uint8_t, kCrunched.size> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = kCrunched.bytes[i];
+  const auto crunched = Crunched();
+  std::array<std::uint8_t, Crunched().size> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = crunched.bytes[i];
   return bytes;
 }();
 

@@ -73,6 +73,9 @@ TEST(ProgramMenu, SoundSwitchShowsTheNoteAndBeepsOnlyWhenTurnedOn) {
     EXPECT_EQ(program.console.tones.size(), 1u);
   });
   program.console.enter().check([&] { EXPECT_EQ(Marker(2), " ♫"); });  // Enter acts as P
+  program.console.keys("C").esc().check([&] {  // the colour editor opens with its own beep
+    EXPECT_EQ(program.console.tones.back(), (RecordedTone{700, 50}));
+  });
   Leave(program.console);
   EXPECT_EQ(program.run(), 0);
   EXPECT_EQ(ReadFile(program.configPath())[1087], 1);  // SoundOn is kept
