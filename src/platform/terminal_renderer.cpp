@@ -187,7 +187,7 @@ std::string ClosingText(const Screen& screen) {
   }
   std::string text;
   for (int row = first; row >= 1 && row <= last; ++row) {
-    text += rows[static_cast<std::size_t>(row - 1)] + "\r\n";
+    text += rows[static_cast<std::size_t>(row - 1)] + "\n";  // the user's own settings are back
   }
   return text;
 }

@@ -219,8 +219,8 @@ TEST(TerminalRenderer, ClosingTextKeepsTheTextRows) {
   const std::string error = "Fejl i VARDENO.CFG!";
   for (std::size_t i = 0; i < 19; ++i) screen.page.set(28 + static_cast<int>(i), 4, static_cast<std::uint8_t>(error[i]), 7);
   screen.page.set(22, 6, 155, 0x07);  // ø
-  EXPECT_EQ(ClosingText(screen), std::string(27, ' ') + "Fejl i VARDENO.CFG!\r\n\r\n" +
-                                     std::string(21, ' ') + "ø\r\n");
+  EXPECT_EQ(ClosingText(screen), std::string(27, ' ') + "Fejl i VARDENO.CFG!\n\n" +
+                                     std::string(21, ' ') + "ø\n");
 }
 
 }  // namespace
