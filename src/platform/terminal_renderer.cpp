@@ -42,6 +42,11 @@ std::string Background(ColourMode mode, int colour) {
   return std::to_string(40 + kAnsiOrder[static_cast<std::size_t>(colour)]);
 }
 
+// A control sequence with one count, left out when it is 1.
+std::string Csi(int count, char final) {
+  return "\x1b[" + (count == 1 ? std::string() : std::to_string(count)) + final;
+}
+
 // CUP, with the parameters that are 1 left out.
 std::string CursorPosition(int column, int row) {
   if (column == 1 && row == 1) return "\x1b[H";
@@ -125,22 +130,38 @@ std::string TerminalRenderer::render(const Screen& screen, TerminalSize size) {
 }
 
 void TerminalRenderer::moveTo(std::string& out, int column, int row) {
-  if (row == row_ && column_ > 0 && column_ < column) {
-    // Forward on the same row: writing the unchanged cells again may be shorter than a move.
-    const std::string forward =
-        "\x1b[" + (column - column_ == 1 ? std::string() : std::to_string(column - column_)) + "C";
-    std::string fill;
-    for (int c = column_; c < column && fill.size() <= forward.size(); ++c) {
-      if (shown_.attribute(c, row) != attribute_) {
-        fill.assign(forward.size() + 1, ' ');
-        break;
-      }
-      fill += GlyphUtf8(shown_.character(c, row));
-    }
-    out += fill.size() <= forward.size() ? fill : forward;
-  } else {
-    out += CursorPosition(column, row);
+  std::string best = CursorPosition(column, row);
+  const auto consider = [&](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (row_ > 0) {
+    // CR also ends the wait to wrap after the last column.
+    if (column == 1 && row == row_) consider("\r");
+    if (row == row_ + 1) consider(column == 1 ? "\r\n" : "\r\n" + Csi(column - 1, 'C'));
   }
+  if (row_ > 0 && column_ > 0) {
+    const std::string vertical = row == row_   ? std::string()
+                                 : row > row_ ? Csi(row - row_, 'B')
+                                              : Csi(row_ - row, 'A');
+    const std::string horizontal = column == column_   ? std::string()
+                                   : column > column_ ? Csi(column - column_, 'C')
+                                                      : Csi(column_ - column, 'D');
+    consider(vertical + horizontal);
+    if (column == column_) consider(Csi(row, 'd'));
+    if (row == row_) {
+      consider(Csi(column, 'G'));
+      if (column > column_) {
+        // Writing the unchanged cells between again, if they have the current colours.
+        std::string fill;
+        for (int c = column_; c < column && fill.size() < best.size(); ++c) {
+          if (shown_.attribute(c, row) != attribute_) fill.assign(best.size(), ' ');
+          else fill += GlyphUtf8(shown_.character(c, row));
+        }
+        consider(fill);
+      }
+    }
+  }
+  out += best;
   column_ = column;
   row_ = row;
 }

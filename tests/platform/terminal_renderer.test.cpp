@@ -147,7 +147,7 @@ TEST(TerminalRenderer, SendsOnlyTheChangedCells) {
   screen.page.set(1, 6, '\x10', 0x1E);  // only the colours that change: yellow on blue
   screen.page.set(2, 6, '\x10', 0x9E);  // then blink
   screen.page.set(3, 6, '\x10', 0x1E);
-  EXPECT_EQ(renderer.render(screen, {}), "\x1b[6H\x1b[93;44m►\x1b[5m►\x1b[25m►");
+  EXPECT_EQ(renderer.render(screen, {}), "\r\n\x1b[93;44m►\x1b[5m►\x1b[25m►");
 }
 
 TEST(TerminalRenderer, ColoursInBothModes) {

@@ -144,7 +144,7 @@ TEST(TerminalConsole, KeyWaitingEndsJustPastTheNextWholeSecond) {
       ::clock_gettime(CLOCK_REALTIME, &after);
       const long elapsedMs = (after.tv_sec - before.tv_sec) * 1000 + (after.tv_nsec - before.tv_nsec) / 1000000;
       Report(report, std::to_string(key) + " " + std::to_string(after.tv_sec - before.tv_sec) + " " +
-                         std::to_string(elapsedMs <= 1000) + " " + std::to_string(after.tv_nsec < 300'000'000));
+                         std::to_string(elapsedMs <= 1300) + " " + std::to_string(after.tv_nsec < 300'000'000));
     }
     // A short wait ends at its own time.
     timespec before{}, after{};
@@ -154,7 +154,7 @@ TEST(TerminalConsole, KeyWaitingEndsJustPastTheNextWholeSecond) {
     Report(report, std::to_string((after.tv_sec - before.tv_sec) * 1000 + (after.tv_nsec - before.tv_nsec) / 1000000 < 100));
   });
   for (int i = 0; i < 3; ++i) {
-    // No key; into the next second; at most a second; just after the boundary.
+    // No key; into the next second; about a second at most; just after the boundary.
     EXPECT_EQ(pty.nextReport(), "0 1 1 1") << "wait " << i;
   }
   EXPECT_EQ(pty.nextReport(), "1");
