@@ -110,6 +110,9 @@ KeyDecoder::KeyDecoder(Time escDelay, TerminalDialect dialect)
 
 void KeyDecoder::feed(std::string_view bytes, Time now) {
   if (bytes.empty()) return;
+  // A terminal writes each key in one piece, so Esc starting a new read is a new key, and a
+  // lone Esc waiting before it is Esc (Esc kept down repeats; it must not turn into Alt+Esc).
+  if (pending_ == "\x1b" && bytes.front() == '\x1b') decode(true);
   pending_.append(bytes);
   lastByte_ = now;
   decode(false);

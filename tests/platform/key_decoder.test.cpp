@@ -46,6 +46,7 @@ struct KeyCase {
   std::string bytes;
   Codes codes;
   TerminalDialect dialect = TerminalDialect::Xterm;
+  bool oneRead = false;  // Esc Esc ...: only as one write of the terminal
 };
 
 // clang-format off
@@ -79,7 +80,7 @@ const std::vector<KeyCase> kKeyCases = {
   {"Ctrl+F1 rxvt", "\x1b[11^", {0, 94}}, {"Ctrl+F11 vt220", "\x1b[42~", {0, 137}},
   {"Alt+F1",    "\x1b[1;3P",  {0, 104}}, {"Alt+F10",   "\x1b[21;3~", {0, 113}},
   {"Alt+F11",   "\x1b[23;3~", {0, 139}}, {"Alt+F12",   "\x1b[24;3~", {0, 140}},
-  {"Alt+F1 rxvt", "\x1b\x1b[11~", {0, 104}},
+  {"Alt+F1 rxvt", "\x1b\x1b[11~", {0, 104}, TerminalDialect::Xterm, true},
   // combinations DOS lacks: Shift goes first, then Alt; Meta counts as Alt
   {"Ctrl+Shift+F1", "\x1b[1;6P", {0, 94}}, {"Alt+Shift+F1", "\x1b[1;4P", {0, 104}},
   {"Ctrl+Alt+F1",   "\x1b[1;7P", {0, 94}}, {"Meta+F1",      "\x1b[1;9P", {0, 104}},
@@ -93,7 +94,8 @@ const std::vector<KeyCase> kKeyCases = {
   {"Ctrl+Ins",  "\x1b[2;5~", {0, 146}}, {"Ctrl+Del",   "\x1b[3;5~", {0, 147}},
   {"Ctrl+Left rxvt", "\x1bOd", {0, 115}}, {"Ctrl+Home rxvt", "\x1b[7^", {0, 119}},
   {"Alt+Up",    "\x1b[1;3A", {0, 152}}, {"Alt+Left",   "\x1b[1;3D", {0, 155}},
-  {"Alt+Up rxvt", "\x1b\x1b[A", {0, 152}}, {"Alt+Up rxvt app", "\x1b\x1bOA", {0, 152}},
+  {"Alt+Up rxvt", "\x1b\x1b[A", {0, 152}, TerminalDialect::Xterm, true},
+  {"Alt+Up rxvt app", "\x1b\x1bOA", {0, 152}, TerminalDialect::Xterm, true},
   // ordinary keys
   {"letter",         "a",    {97}},  {"Enter",     "\r",   {13}},  {"Tab", "\t", {9}},
   {"Backspace",      "\x7f", {8}},   {"Ctrl+Backspace", "\x08", {127}},
@@ -104,7 +106,7 @@ const std::vector<KeyCase> kKeyCases = {
   {"Alt+a", "\x1b" "a", {0, 30}}, {"Alt+Shift+a", "\x1b" "A", {0, 30}}, {"Alt+z", "\x1bz", {0, 44}},
   {"Alt+1", "\x1b" "1", {0, 120}}, {"Alt+0", "\x1b" "0", {0, 129}}, {"Alt+=", "\x1b=", {0, 131}},
   {"Alt+Backspace", "\x1b\x7f", {0, 14}}, {"Alt+Enter", "\x1b\r", {0, 28}},
-  {"Alt+Tab", "\x1b\t", {0, 165}}, {"Alt+Esc", "\x1b\x1b", {0, 1}},
+  {"Alt+Tab", "\x1b\t", {0, 165}}, {"Alt+Esc", "\x1b\x1b", {0, 1}, TerminalDialect::Xterm, true},
   {"Alt+comma has no code", "\x1b,", {','}}, {"Esc [ alone", "\x1b[", {'['}}, {"Esc O alone", "\x1bO", {0, 0x18}},
   // keypad in application mode
   {"KP 0", "\x1bOp", {'0'}}, {"KP 9", "\x1bOy", {'9'}}, {"KP .", "\x1bOn", {'.'}},
@@ -135,6 +137,7 @@ TEST(KeyDecoder, DecodesTheKeyTable) {
 
 TEST(KeyDecoder, DecodesTheSameWhenBytesArriveOneByOne) {
   for (const KeyCase& c : kKeyCases) {
+    if (c.oneRead) continue;
     EXPECT_EQ(DecodeBytewise(c.bytes, c.dialect), c.codes) << c.what;
   }
 }
@@ -184,6 +187,18 @@ TEST(KeyDecoder, AnUnfinishedSequenceIsDroppedWhole) {
   decoder.expire(milliseconds(150));
   decoder.feed("y", milliseconds(160));
   EXPECT_EQ(Drain(decoder), (Codes{'y'}));
+}
+
+TEST(KeyDecoder, EscKeptDownIsEscEachTime) {
+  KeyDecoder decoder(milliseconds(50));
+  decoder.feed("\x1b", milliseconds(0));
+  decoder.feed("\x1b", milliseconds(30));
+  decoder.feed("\x1b", milliseconds(60));
+  decoder.expire(milliseconds(110));
+  EXPECT_EQ(Drain(decoder), (Codes{27, 27, 27}));
+  decoder.feed("\x1b", milliseconds(200));
+  decoder.feed("\x1b[A", milliseconds(210));  // Esc, then Up
+  EXPECT_EQ(Drain(decoder), (Codes{27, 0, 72}));
 }
 
 TEST(KeyDecoder, EscDelayComesFromTheEnvironment) {
