@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -175,6 +176,26 @@ TEST(TerminalConsole, ALoneEscArrivesAfterTheDelayAndASequenceAtOnce) {
   pty.type("\x1b[1;5D");
   EXPECT_EQ(pty.nextReport(), "0 115");
   EXPECT_EQ(pty.finish(), 0);
+}
+
+TEST(TerminalConsole, TonesRingTheBellOnceUnlessTheyAreClicksAndTakeTheirTime) {
+  ConsoleOnPty pty([](TerminalConsole& console, int report) {
+    console.present(Screen{});
+    for (const int ms : {60, 20}) {
+      Report(report, "tone");
+      const auto start = std::chrono::steady_clock::now();
+      console.tone(440, milliseconds(ms));
+      const auto took = std::chrono::steady_clock::now() - start;
+      Report(report, std::to_string(took >= milliseconds(ms)));
+    }
+  });
+  ASSERT_EQ(pty.nextReport(), "tone");
+  EXPECT_EQ(pty.nextReport(), "1");  // 60 ms: the bell, and the wait
+  ASSERT_EQ(pty.nextReport(), "tone");
+  EXPECT_EQ(pty.nextReport(), "1");  // 20 ms: only the wait
+  EXPECT_EQ(pty.finish(), 0);
+  const std::string out = pty.output();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 1);  // a pseudo-terminal has no speaker
 }
 
 TEST(TerminalConsole, CloseLeavesTheFinalTextOnTheMainScreen) {
