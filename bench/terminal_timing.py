@@ -63,10 +63,10 @@ class Program:
                 self.output += os.read(self.master, 65536)
         raise RuntimeError("no first screen")
 
-    def cpu_ticks(self):
-        with open(f"/proc/{self.process.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime + stime
+    def cpu_seconds(self):
+        """Time on a processor, from the scheduler's nanosecond count."""
+        with open(f"/proc/{self.process.pid}/schedstat") as f:
+            return int(f.read().split()[0]) / 1e9
 
     def context_switches(self):
         with open(f"/proc/{self.process.pid}/status") as f:
@@ -87,11 +87,11 @@ class Program:
 
 def idle(program, what, seconds=10):
     program.read_for(1.0)
-    ticks, switches = program.cpu_ticks(), program.context_switches()
+    cpu, switches = program.cpu_seconds(), program.context_switches()
     sent = program.read_for(seconds)
-    ticks, switches = program.cpu_ticks() - ticks, program.context_switches() - switches
-    cpu = 100.0 * ticks / os.sysconf("SC_CLK_TCK") / seconds
-    print(f"idle {what}: {cpu:.3f} % CPU over {seconds} s, "
+    cpu, switches = program.cpu_seconds() - cpu, program.context_switches() - switches
+    cpu = 100.0 * cpu / seconds
+    print(f"idle {what}: {cpu:.4f} % CPU over {seconds} s, "
           f"{switches / seconds:.1f} wake-ups/s, {sent / seconds:.0f} bytes/s sent")
 
 
