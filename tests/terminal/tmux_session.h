@@ -105,10 +105,13 @@ class TmuxSession {
     config_ = std::filesystem::temp_directory_path() / (socket_ + ".conf");
     std::ofstream(config_) << "set -s escape-time 10\nset -g status off\n";
     tmux("new-session -d -x 80 -y 25 " + ShellQuoted(command));
+    socketPath_ = display("#{socket_path}");
   }
   ~TmuxSession() {
     tmux("kill-server");
-    std::filesystem::remove(config_);
+    std::error_code ignored;
+    std::filesystem::remove(config_, ignored);
+    if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ignored);  // tmux may leave it
   }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -160,6 +163,7 @@ class TmuxSession {
  private:
   std::string socket_;
   std::filesystem::path config_;
+  std::string socketPath_;
 };
 
 }  // namespace vardeno::testing
