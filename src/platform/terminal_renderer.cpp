@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "platform/cp865.h"
 
@@ -54,17 +56,51 @@ std::string CursorPosition(int column, int row) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-// Danish, as the program speaks; the terminal takes UTF-8.
-std::string Notice(TerminalSize size) {
-  const std::string text = "Vardeno: vinduet er " + std::to_string(size.columns) + " x " +
-                           std::to_string(size.rows) + ", men skal være mindst 80 x 25.";
-  // Cut to the width, counting characters, not bytes.
+// Characters, not bytes, of UTF-8 text.
+std::size_t Glyphs(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The first `count` characters of UTF-8 text.
+std::string_view FirstGlyphs(std::string_view text, std::size_t count) {
   std::size_t end = 0;
-  for (int shown = 0; end < text.size() && shown < size.columns; ++shown) {
+  for (std::size_t shown = 0; end < text.size() && shown < count; ++shown) {
     ++end;
     while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
   }
   return text.substr(0, end);
+}
+
+// Danish, as the program speaks; the terminal takes UTF-8. Wrapped at blanks, so that a
+// narrow terminal still shows the size it needs, and one line per row the terminal has.
+std::string Notice(TerminalSize size) {
+  const std::string text = "Vardeno: vinduet er " + std::to_string(size.columns) + " x " +
+                           std::to_string(size.rows) + ", men skal være mindst 80 x 25.";
+  const auto width = static_cast<std::size_t>(std::max(size.columns, 1));
+  std::vector<std::string> lines(1);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    std::string_view word = FirstGlyphs(rest.substr(0, blank), width);
+    rest.remove_prefix(word.size());
+    if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    std::string& line = lines.back();
+    if (line.empty()) {
+      line = word;
+    } else if (Glyphs(line) + 1 + Glyphs(word) <= width) {
+      line += ' ';
+      line += word;
+    } else {
+      lines.emplace_back(word);
+    }
+  }
+  std::string out;
+  for (std::size_t row = 1; row <= lines.size() && static_cast<int>(row) <= size.rows; ++row) {
+    out += CursorPosition(1, static_cast<int>(row)) + lines[row - 1];
+  }
+  return out;
 }
 
 }  // namespace
@@ -91,7 +127,7 @@ std::string TerminalRenderer::render(const Screen& screen, TerminalSize size) {
     invalidate();
     noticeSize_ = size;
     cursorShown_ = 0;
-    return "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + Notice(size);
+    return "\x1b[0m\x1b[?25l\x1b[2J" + Notice(size);
   }
   std::string out;
   if (!valid_) {

@@ -16,7 +16,8 @@ namespace {
 // An 80 x 25 terminal that takes the renderer's bytes.
 class EmulatedTerminal {
  public:
-  EmulatedTerminal() : vt_(vterm_new(kScreenRows, kScreenColumns)) {
+  explicit EmulatedTerminal(int columns = kScreenColumns, int rows = kScreenRows)
+      : vt_(vterm_new(rows, columns)), columns_(columns) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     static VTermScreenCallbacks callbacks{};
@@ -43,10 +44,20 @@ class EmulatedTerminal {
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
     return pos;
   }
+  // Row `row` as UTF-8, trailing blanks dropped (the notice needs no glyphs beyond CP865).
+  std::string row(int row) const {
+    std::string cp865;
+    for (int column = 1; column <= columns_; ++column) {
+      const VTermScreenCell c = cell(column, row);
+      cp865 += c.chars[0] == 0 ? ' ' : static_cast<char>(Cp865FromUnicode(static_cast<char32_t>(c.chars[0])));
+    }
+    return Cp865ToUtf8(cp865.substr(0, cp865.find_last_not_of(' ') + 1));
+  }
   bool cursorVisible = true;
 
  private:
   VTerm* vt_;
+  int columns_;
   VTermScreen* screen_;
 };
 
@@ -194,8 +205,17 @@ TEST(TerminalRenderer, ASmallTerminalGetsANoticeUntilItIsLargeEnough) {
   EXPECT_NE(notice.find("vinduet er 60 x 20,"), std::string::npos);
   EXPECT_EQ(renderer.render(screen, {60, 20}), "");
   EXPECT_NE(renderer.render(screen, {79, 25}), "");  // a new size, a new notice
-  const std::string narrow = renderer.render(screen, {10, 30});
-  EXPECT_EQ(narrow.substr(narrow.size() - 10), "Vardeno: v");
+  // Narrow: wrapped at blanks, so the size it needs is still shown; as many rows as fit.
+  EmulatedTerminal narrow(40, 10);
+  narrow.write(renderer.render(screen, {40, 10}));
+  EXPECT_EQ(narrow.row(1), "Vardeno: vinduet er 40 x 10, men skal");
+  EXPECT_EQ(narrow.row(2), "være mindst 80 x 25.");
+  EmulatedTerminal tiny(10, 3);
+  tiny.write(renderer.render(screen, {10, 3}));
+  EXPECT_EQ(tiny.row(1) + "|" + tiny.row(2) + "|" + tiny.row(3), "Vardeno:|vinduet er|10 x 3,");
+  EmulatedTerminal slim(5, 2);  // a word longer than the width goes on in the next row
+  slim.write(renderer.render(screen, {5, 2}));
+  EXPECT_EQ(slim.row(1) + "|" + slim.row(2), "Varde|no:");
 
   EmulatedTerminal terminal;
   terminal.write(renderer.render(screen, {100, 40}));  // larger: the page at the top left
