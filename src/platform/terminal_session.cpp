@@ -20,9 +20,10 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?1036h";
 // Plain colours, cursor on, Alt back, main screen.
 constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1036l\x1b[?1049l";
 
-// Signals that end the program: the default action follows the restore.
-constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,
-                                               SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+// Signals whose default action ends the program: that action follows the restore.
+constexpr std::array<int, 18> kEndingSignals = {
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,
+    SIGTRAP, SIGSYS,  SIGXCPU, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
 constexpr std::array<int, 3> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
 
 // Read by signal handlers: set before the handlers go in, not changed while they are.
@@ -34,6 +35,7 @@ struct State {
   volatile sig_atomic_t active = 0;
   std::array<struct sigaction, kEndingSignals.size()> previousEnding{};
   std::array<struct sigaction, kEventSignals.size()> previousEvent{};
+  struct sigaction previousFileSize{};
   bool atExitInstalled = false;
 };
 State state;
@@ -99,6 +101,11 @@ void OnEventSignal(int signal) {
   errno = savedErrno;
 }
 
+// Caught rather than left to its default, so that a write past the file-size limit fails
+// with EFBIG, which is reported, instead of ending the program half-way through a file.
+// A caught signal is the default again in a child program.
+void OnFileTooLarge(int) {}
+
 void RestoreAtExit() {
   if (state.active) Give();
 }
@@ -124,6 +131,10 @@ void Install() {
   for (std::size_t i = 0; i < kEventSignals.size(); ++i) {
     ::sigaction(kEventSignals[i], &event, &state.previousEvent[i]);
   }
+  struct sigaction fileSize{};
+  fileSize.sa_handler = OnFileTooLarge;
+  sigemptyset(&fileSize.sa_mask);
+  ::sigaction(SIGXFSZ, &fileSize, &state.previousFileSize);
 }
 
 void Uninstall() {
@@ -133,6 +144,7 @@ void Uninstall() {
   for (std::size_t i = 0; i < kEventSignals.size(); ++i) {
     ::sigaction(kEventSignals[i], &state.previousEvent[i], nullptr);
   }
+  ::sigaction(SIGXFSZ, &state.previousFileSize, nullptr);
 }
 
 // Like cfmakeraw, but output processing stays on so that a stray line from elsewhere

@@ -12,9 +12,10 @@ enum Event : unsigned {
 };
 
 // Saves the terminal's settings, sets raw mode and the alternate screen, and installs the
-// handlers that restore the terminal on SIGTERM, SIGHUP, SIGINT, SIGQUIT and crash signals,
-// and around SIGTSTP/SIGCONT. `speaker` is silenced on the way out. False when the
-// terminal's settings cannot be read or set.
+// handlers that restore the terminal on every signal whose default ends the process (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, crash signals, ...), and around SIGTSTP/SIGCONT; SIGXFSZ is
+// caught, so that writing past the file-size limit is a failed write. `speaker` is silenced
+// on the way out. False when the terminal's settings cannot be read or set.
 bool Take(int inFd, int outFd, bool speaker);
 
 // Cooked mode, the main screen, the cursor visible; the handlers removed. Safe to call twice.
