@@ -1,6 +1,7 @@
 #include "shell/setup_record.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/drives.h"
@@ -15,6 +16,9 @@ namespace vardeno {
 using namespace literals;
 
 namespace {
+
+// Record 0 as the file held it when the run began; none for a file this run created.
+std::optional<SetupRecord> recordOnDisk;
 
 std::string ConfigDosPath() { return state.HomeDir.str() + "vardeno.cfg"; }
 
@@ -48,6 +52,17 @@ void ShowConfigError() {
   EndProgram(0);
 }
 
+// After a failed write (a full disk or a file-size limit can stop it half-way): the
+// record as it was, or the empty file again, so that no part of a record is left. What
+// fails here too has failed already; the report that follows is about the first failure.
+void PutBackEarlierContent(DosFile& file, const std::string& host) {
+  if (recordOnDisk) {
+    if (file.seek(0) == kIoOk) (void)file.write(&*recordOnDisk, sizeof *recordOnDisk);
+  } else {
+    (void)file.create(host);
+  }
+}
+
 [[noreturn]] void ConfigFailure(int code, const char* what, const std::string& host) {
   RunTimeError(code, std::string(what) + " the configuration file " + ConfigDosPath() + " (" +
                          host + ")");
@@ -77,6 +92,7 @@ void LoadConfig() {
   DosFile& file = state.ConfigFile;
   if (file.openExisting(host) != kIoOk) {
     if (const int code = file.create(host); code != kIoOk) ConfigFailure(code, "cannot create", host);
+    recordOnDisk.reset();
     SetDefaults();
     return;
   }
@@ -85,6 +101,7 @@ void LoadConfig() {
     file.close();
     ShowConfigError();
   }
+  recordOnDisk = loaded;
   Setup() = loaded;
   CutOverlongStrings(Setup());
   Setup().PackSwitches[kPackPasswordSlot].clear();
@@ -103,7 +120,10 @@ void SaveConfig() {
   const std::string host = ConfigHostPath();
   DosFile& file = state.ConfigFile;
   if (const int code = file.seek(0); code != kIoOk) ConfigFailure(code, "cannot position in", host);
-  if (const int code = file.write(&r, sizeof r); code != kIoOk) ConfigFailure(code, "cannot write", host);
+  if (const int code = file.write(&r, sizeof r); code != kIoOk) {
+    PutBackEarlierContent(file, host);
+    ConfigFailure(code, "cannot write", host);
+  }
   if (const int code = file.close(); code != kIoOk) ConfigFailure(code, "cannot close", host);
 }
 
