@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/program_run.h"
-#include "terminal/tmux_session.h"
+#include "terminal/installed_program.h"
 #include "ui/crt.h"
 
 namespace vardeno::testing {
@@ -15,35 +15,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program copied into an empty directory, started with "/s" by a shell script that
-// records the terminal's settings before and after, the program's pid and its exit code.
+// The program copied into an empty directory and started with "/s".
 class InstalledProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    fs::copy_file(VARDENO_BINARY, dir_ / "vardeno");
-    WriteFile(dir_ / "run.sh",
-              "cd " + ShellQuoted(dir_.path().string()) + "\n"
-              "stty -g > stty.before\n"
-              "sh -c 'echo $$ > pid; exec env -u COLORTERM ./vardeno /s'\n"
-              "echo \"exit=$?\"\n"
-              "stty -g > stty.after\n"
-              "exec sleep 600\n");
-    tmux_ = std::make_unique<TmuxSession>("sh " + ShellQuoted((dir_ / "run.sh").string()));
+    program_ = std::make_unique<TerminalProgram>(dir_.path());
+    tmux_ = &program_->tmux();
     ASSERT_TRUE(tmux_->waitForText("FØR DU BEGYNDER")) << tmux_->capture();
   }
 
-  int pid() const { return std::stoi(ReadFile(dir_ / "pid")); }
-  // The settings saved after the program, once the script got that far.
-  std::string sttyAfter() {
-    TmuxSession::WaitFor([&] { return !ReadFile(dir_ / "stty.after").empty(); });
-    return ReadFile(dir_ / "stty.after");
-  }
-  std::string sttyBefore() const { return ReadFile(dir_ / "stty.before"); }
-  std::string sttyNow() { return CommandOutput("stty -g < " + tmux_->display("#{pane_tty}")); }
+  int pid() { return program_->pid(); }
+  std::string sttyAfter() { return program_->sttyAfter(); }
+  std::string sttyBefore() const { return program_->sttyBefore(); }
+  std::string sttyNow() { return program_->sttyNow(); }
 
   TempDir dir_;
-  std::unique_ptr<TmuxSession> tmux_;
+  std::unique_ptr<TerminalProgram> program_;
+  TmuxSession* tmux_ = nullptr;
 };
 
 TEST_F(InstalledProgram, ShowsTheMainScreenAndEndsInOrder) {

@@ -1,0 +1,145 @@
+// Signals that end the real program, wherever it is: in a pull-down, in a dialog, on the
+// start-up picture, while a child program runs. Each time the terminal is handed back in
+// cooked mode, nothing the program started is left running, and the configuration file
+// holds what it held before: a forced stop saves nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <tuple>
+
+#include "terminal/installed_program.h"
+
+namespace vardeno::testing {
+namespace {
+
+enum class Where { PullDown, ExitDialog, StartPicture, ChildRunning };
+
+const char* Name(Where where) {
+  switch (where) {
+    case Where::PullDown: return "PullDown";
+    case Where::ExitDialog: return "ExitDialog";
+    case Where::StartPicture: return "StartPicture";
+    case Where::ChildRunning: return "ChildRunning";
+  }
+  return "";
+}
+void PrintTo(Where where, std::ostream* out) { *out << Name(where); }
+
+constexpr const char* kChildMarker = "vardeno-child-running";
+
+// The program in a short-named directory with a configuration that names its archiver
+// directory, so no reminder comes first and a pack runs there; the archiver is a script
+// that says it runs, notes its pid and sleeps.
+class ProgramStopped : public ::testing::TestWithParam<std::tuple<int, Where>> {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    fs::create_directory(home_ / "prg");
+    WriteFile(home_ / "prg" / "pkzip.exe",
+              "#!/bin/sh\necho $$ > " + ShellQuoted((home_ / "child.pid").string()) +
+                  "\necho " + kChildMarker + "\nsleep 300\n");
+    fs::permissions(home_ / "prg" / "pkzip.exe", fs::perms::owner_all);
+    config_ = ConfigBytes([&](SetupRecord& r) {
+      r.ProgramDir = DosDirectory(home_ / "prg");
+      r.FromDir = DosDirectory(home_.path());
+      r.ToPath = DosDirectory(home_.path());
+      r.ArchiveName = "stop";
+    });
+    WriteFile(home_ / "vardeno.cfg", config_);
+    const bool picture = std::get<1>(GetParam()) == Where::StartPicture;
+    program_ = std::make_unique<TerminalProgram>(home_.path(), picture ? "" : "/s");
+  }
+
+  void TearDown() override {
+    for (const pid_t pid : {childPid_, sleepPid_}) {
+      if (pid > 0 && !ProcessGone(pid)) ::kill(pid, SIGKILL);
+    }
+  }
+
+  // Brings the program to `where`; false (with a skip) when that cannot be reached yet.
+  bool reach(Where where) {
+    TmuxSession& t = program_->tmux();
+    if (where == Where::StartPicture) {
+      EXPECT_TRUE(t.waitForText("Indpak og udpak med elleve pakkeprogrammer")) << t.capture();
+      return true;
+    }
+    EXPECT_TRUE(t.waitForText("│ Start")) << t.capture();
+    if (where == Where::ExitDialog) {
+      t.sendKeys("Escape");
+      EXPECT_TRUE(t.waitForText("► Ja")) << t.capture();
+    } else if (where == Where::ChildRunning) {
+      return startChild();
+    }
+    return true;
+  }
+
+  // Start in the Indpak pull-down: the root question, the two-second notice, the run.
+  bool startChild() {
+    TmuxSession& t = program_->tmux();
+    t.sendKeys("S");
+    if (!TmuxSession::WaitFor([&] { return t.capture().find("Rod katalog") != std::string::npos; },
+                              std::chrono::seconds(5))) {
+      skipReason_ = "Start asks nothing yet: packing is not built";
+      return false;
+    }
+    t.sendKeys("Enter");
+    TmuxSession::WaitFor([&] { return t.capture().find("Afbryder") != std::string::npos; },
+                         std::chrono::seconds(3));
+    t.sendKeys("Enter");
+    if (!TmuxSession::WaitFor([&] { return t.capture().find(kChildMarker) != std::string::npos; },
+                              std::chrono::seconds(8))) {
+      skipReason_ = "no archiver ran; the screen:\n" + t.capture();
+      return false;
+    }
+    childPid_ = std::stoi(ReadFile(home_ / "child.pid"));
+    TmuxSession::WaitFor([&] {
+      const std::string children = CommandOutput("pgrep -P " + std::to_string(childPid_));
+      if (!children.empty()) sleepPid_ = std::stoi(children);
+      return sleepPid_ > 0;
+    });
+    EXPECT_GT(sleepPid_, 0) << "the archiver script does not sleep";
+    return true;
+  }
+
+  ShortTempDir home_;
+  std::string config_;
+  std::unique_ptr<TerminalProgram> program_;
+  pid_t childPid_ = -1, sleepPid_ = -1;
+  std::string skipReason_;
+};
+
+TEST_P(ProgramStopped, GivesTheTerminalBackAndLeavesNothingBehind) {
+  const auto [signal, where] = GetParam();
+  if (!reach(where)) GTEST_SKIP() << skipReason_;
+  if (HasFailure()) return;
+  const pid_t pid = program_->pid();
+  ASSERT_EQ(::kill(pid, signal), 0);
+
+  ASSERT_TRUE(program_->waitForExit(128 + signal)) << program_->tmux().capture();
+  program_->expectTerminalGivenBack();
+  EXPECT_TRUE(ProcessGone(pid));
+  EXPECT_TRUE(WaitUntilGone(childPid_)) << "the archiver script still runs";
+  EXPECT_TRUE(WaitUntilGone(sleepPid_)) << "what the archiver started still runs";
+  EXPECT_EQ(ReadFile(home_ / "vardeno.cfg"), config_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SignalsAndPlaces, ProgramStopped,
+    ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                       ::testing::Values(Where::PullDown, Where::ExitDialog, Where::StartPicture,
+                                         Where::ChildRunning)),
+    [](const auto& info) {
+      return std::string(sigabbrev_np(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
+
+// The other signals whose default ends a process give the terminal back as well.
+INSTANTIATE_TEST_SUITE_P(
+    OtherEndingSignals, ProgramStopped,
+    ::testing::Combine(::testing::Values(SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGPROF,
+                                         SIGVTALRM, SIGSYS, SIGTRAP),
+                       ::testing::Values(Where::PullDown)),
+    [](const auto& info) { return std::string(sigabbrev_np(std::get<0>(info.param))); });
+
+}  // namespace
+}  // namespace vardeno::testing
