@@ -1,7 +1,8 @@
-// Signals that end the real program, wherever it is: in a pull-down, in a dialog, on the
-// start-up picture, while a child program runs. Each time the terminal is handed back in
-// cooked mode, nothing the program started is left running, and the configuration file
-// holds what it held before: a forced stop saves nothing.
+// Signals that end the real program, and its terminal closed under it, wherever it is: in
+// a pull-down, in a dialog, on the start-up picture, while a child program runs. Each time
+// the terminal (when there still is one) is handed back in cooked mode, nothing the program
+// started is left running, and the configuration file holds what it held before: a forced
+// stop saves nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -25,6 +26,15 @@ const char* Name(Where where) {
   return "";
 }
 void PrintTo(Where where, std::ostream* out) { *out << Name(where); }
+
+// Endings that are no signal sent by the test: tmux closes the terminal.
+constexpr int kPaneKilled = -1, kSessionKilled = -2;
+
+std::string EndingName(int ending) {
+  if (ending == kPaneKilled) return "PaneKilled";
+  if (ending == kSessionKilled) return "SessionKilled";
+  return sigabbrev_np(ending);
+}
 
 constexpr const char* kChildMarker = "vardeno-child-running";
 
@@ -109,15 +119,19 @@ class ProgramStopped : public ::testing::TestWithParam<std::tuple<int, Where>> {
   std::string skipReason_;
 };
 
-TEST_P(ProgramStopped, GivesTheTerminalBackAndLeavesNothingBehind) {
-  const auto [signal, where] = GetParam();
+TEST_P(ProgramStopped, EndsInOrderAndLeavesNothingBehind) {
+  const auto [ending, where] = GetParam();
   if (!reach(where)) GTEST_SKIP() << skipReason_;
   if (HasFailure()) return;
   const pid_t pid = program_->pid();
-  ASSERT_EQ(::kill(pid, signal), 0);
-
-  ASSERT_TRUE(program_->waitForExit(128 + signal)) << program_->tmux().capture();
-  program_->expectTerminalGivenBack();
+  if (ending < 0) {
+    program_->tmux().tmux(ending == kPaneKilled ? "kill-pane" : "kill-session");
+    EXPECT_TRUE(WaitUntilGone(pid));
+  } else {
+    ASSERT_EQ(::kill(pid, ending), 0);
+    ASSERT_TRUE(program_->waitForExit(128 + ending)) << program_->tmux().capture();
+    program_->expectTerminalGivenBack();
+  }
   EXPECT_TRUE(ProcessGone(pid));
   EXPECT_TRUE(WaitUntilGone(childPid_)) << "the archiver script still runs";
   EXPECT_TRUE(WaitUntilGone(sleepPid_)) << "what the archiver started still runs";
@@ -125,12 +139,12 @@ TEST_P(ProgramStopped, GivesTheTerminalBackAndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SignalsAndPlaces, ProgramStopped,
-    ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+    EndingsAndPlaces, ProgramStopped,
+    ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, kPaneKilled, kSessionKilled),
                        ::testing::Values(Where::PullDown, Where::ExitDialog, Where::StartPicture,
                                          Where::ChildRunning)),
     [](const auto& info) {
-      return std::string(sigabbrev_np(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+      return EndingName(std::get<0>(info.param)) + "_" + Name(std::get<1>(info.param));
     });
 
 // The other signals whose default ends a process give the terminal back as well.
@@ -139,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGPROF,
                                          SIGVTALRM, SIGSYS, SIGTRAP),
                        ::testing::Values(Where::PullDown)),
-    [](const auto& info) { return std::string(sigabbrev_np(std::get<0>(info.param))); });
+    [](const auto& info) { return EndingName(std::get<0>(info.param)); });
 
 }  // namespace
 }  // namespace vardeno::testing

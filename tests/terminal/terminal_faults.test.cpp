@@ -1,9 +1,8 @@
-// The user's terminal misbehaving under the real program: shrunk below 80 x 25 and
-// enlarged again, or closed outright.
+// The user's terminal shrunk below 80 x 25 under the real program and enlarged again.
+// (A terminal closed under it is among the endings of program_signals.test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 
 #include "terminal/installed_program.h"
 
@@ -74,32 +73,6 @@ TEST_F(TerminalFault, ATinyWindowShowsTheNoticeTakesKeysAndGetsTheWholePageBack)
   program_->expectTerminalGivenBack();
   EXPECT_EQ(fs::file_size(home_ / "vardeno.cfg"), kSetupRecordSize);
 }
-
-// The terminal closed under the program, with a pull-down or a dialog open: the program
-// ends and the settings on disk stay as they were.
-class ClosedTerminal : public TerminalFault,
-                       public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
-
-TEST_P(ClosedTerminal, EndsTheProgramAndLeavesTheSettingsAlone) {
-  const auto [command, inDialog] = GetParam();
-  TmuxSession& t = program_->tmux();
-  if (inDialog) {
-    t.sendKeys("Escape");
-    ASSERT_TRUE(t.waitForText("► Ja")) << t.capture();
-  }
-  const pid_t pid = program_->pid();
-  t.tmux(command);
-  EXPECT_TRUE(WaitUntilGone(pid));
-  EXPECT_EQ(ReadFile(home_ / "vardeno.cfg"), config_);
-}
-
-INSTANTIATE_TEST_SUITE_P(Closings, ClosedTerminal,
-                         ::testing::Values(std::make_tuple("kill-pane", false),
-                                           std::make_tuple("kill-session", true)),
-                         [](const auto& info) {
-                           return std::string(std::get<1>(info.param) ? "Dialog_" : "PullDown_") +
-                                  (std::get<0>(info.param)[5] == 'p' ? "KillPane" : "KillSession");
-                         });
 
 }  // namespace
 }  // namespace vardeno::testing
