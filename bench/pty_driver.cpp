@@ -8,6 +8,7 @@
 // under /tmp, so that vardeno's browser reaches it as C:\TMP\VB......\; the bench fills it and
 // empties it again.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -188,7 +189,13 @@ int main(int argc, char** argv) {
         t.value("mc.bigrss", Mib), "below mc", Met(less("vardeno.bigrss", "mc.bigrss")));
   t.row("Start in the 10,000-entry directory to its first complete screen", "-",
         t.value("mc.bigstart", ms), "for reference", "-");
-  if (!r.notes().empty()) std::printf("\n");
+  std::printf("\n- A screen is complete when what the figure waits for is on it and nothing changes "
+              "for 100 ms; the time is that of its last change.\n"
+              "- Bytes: all the program sent from the key until 120 ms passed without output. Floor: "
+              "the fewest bytes for the cells that changed (glyphs, one shortest cursor move per run, "
+              "colour changes; bench/cell_floor.h).\n"
+              "- Processor time is counted in clock ticks: one tick over %d s is %.2f %% of a core.\n",
+              idle, 100.0 / double(::sysconf(_SC_CLK_TCK)) / idle);
   for (const auto& n : r.notes()) std::printf("- %s\n", n.c_str());
   return 0;
 }

@@ -294,6 +294,7 @@ long Session::peakResidentKiB() const {
 }
 
 void Session::quit(const std::string& keys, milliseconds grace) {
+  if (pid_ <= 0) return;  // never started, or already ended: kill(-1) would hit everything
   if (!keys.empty()) send(keys);
   pump(Clock::now() + grace);
   for (int sig : {SIGTERM, SIGKILL}) {
