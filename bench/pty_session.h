@@ -91,8 +91,14 @@ class Session {
   bool waitOutput(milliseconds quiet, milliseconds firstByte);
 
   // Keeps a copy of the output from now on (for a look at what a key cost), and hands it over.
-  void record() { recording_ = true, recorded_.clear(); }
-  std::string recorded() { recording_ = false; return std::move(recorded_); }
+  void record() {
+    recording_ = true;
+    recorded_.clear();
+  }
+  std::string recorded() {
+    recording_ = false;
+    return std::move(recorded_);
+  }
 
   void send(const std::string& bytes);
   // A key as this terminal sends it (the keypad mode the program set is honoured).

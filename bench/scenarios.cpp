@@ -69,10 +69,15 @@ bool MeasureResponse(Bench& bench, Session& session, const std::string& name,
   if (!expected(before, after)) return false;
   const Floor floor = FloorBytes(before, after);
   if (const char* debug = std::getenv("BENCH_DEBUG"); debug && *debug == '2') {
+    // BENCH_DEBUG=2: what the key cost, with control characters made visible.
     std::string shown;
-    for (unsigned char c : sent.substr(0, 2000)) shown += c == 27 ? std::string("\\e") : c < 32 ? "^" + std::string(1, char(c + 64)) : std::string(1, char(c));
-    std::fprintf(stderr, "%s: %zu bytes, %d cells in %d runs, floor %zu\n%s\n", name.c_str(), sent.size(),
-                 floor.cells, floor.runs, floor.bytes, shown.c_str());
+    for (unsigned char c : sent.substr(0, 2000)) {
+      if (c == 27) shown += "\\e";
+      else if (c < 32) shown += std::string("^") + char(c + 64);
+      else shown += char(c);
+    }
+    std::fprintf(stderr, "%s: %zu bytes, %d cells in %d runs, floor %zu\n%s\n", name.c_str(),
+                 sent.size(), floor.cells, floor.runs, floor.bytes, shown.c_str());
   }
   bench.results.add(name + ".bytes", double(session.bytesReceived() - mark));
   bench.results.add(name + ".floor", double(floor.bytes));
