@@ -79,6 +79,9 @@ std::string HostChild(const std::string& dir, const std::string& name) {
   return (dir == "/" ? "" : dir) + "/" + name;
 }
 
+// The program's own change to a directory shows in its next listing at once.
+void Changed(const std::string& hostPath) { ForgetHostDirectory(HostParent(hostPath)); }
+
 // The host root of the drive a DOS path names.
 std::string DriveRootOf(std::string_view dosPath) {
   const char letter = dosPath.size() >= 2 && dosPath[1] == ':' ? dosPath[0] : drives.currentDrive;
@@ -156,7 +159,9 @@ int GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
 int MakeDirectory(std::string_view dosPath) {
   const HostPath resolved = ResolveDosPath(dosPath);
   if (resolved.ioResult != kIoOk) return resolved.ioResult;
-  return ::mkdir(resolved.path.c_str(), 0777) == 0 ? kIoOk : IoResultFromErrno(errno);
+  if (::mkdir(resolved.path.c_str(), 0777) != 0) return IoResultFromErrno(errno);
+  Changed(resolved.path);
+  return kIoOk;
 }
 
 int EraseFile(std::string_view dosPath) {
@@ -166,7 +171,9 @@ int EraseFile(std::string_view dosPath) {
   if (::lstat(resolved.path.c_str(), &st) != 0) return IoResultFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return kIoAccessDenied;
   if (S_ISREG(st.st_mode) && !UserMayWrite(resolved.path)) return kIoAccessDenied;
-  return ::unlink(resolved.path.c_str()) == 0 ? kIoOk : IoResultFromErrno(errno);
+  if (::unlink(resolved.path.c_str()) != 0) return IoResultFromErrno(errno);
+  Changed(resolved.path);
+  return kIoOk;
 }
 
 namespace {
@@ -188,13 +195,17 @@ int CreateExclusively(const std::string& hostPath) {
 int CreateNewFile(std::string_view dosPath) {
   const HostPath resolved = ResolveDosPath(dosPath);
   if (resolved.ioResult != kIoOk) return resolved.ioResult;
-  return CreateExclusively(resolved.path);
+  const int result = CreateExclusively(resolved.path);
+  Changed(resolved.path);
+  return result;
 }
 
 int CreateFile(std::string_view dosPath, DosFile& file) {
   const HostPath resolved = ResolveDosPath(dosPath);
   if (resolved.ioResult != kIoOk) return resolved.ioResult;
-  return file.create(resolved.path);
+  const int result = file.create(resolved.path);
+  Changed(resolved.path);
+  return result;
 }
 
 ProbeOutcome ProbeWrite(std::string_view dosPath) {
@@ -212,10 +223,18 @@ ProbeOutcome ProbeWrite(std::string_view dosPath) {
       outcome.create = resolved.ioResult;
       return outcome;
     }
+    const std::string dir = HostParent(resolved.path);
+    const ListingStamp stamp = StampBeforeChange(dir);
     outcome.create = CreateExclusively(resolved.path);
     if (outcome.create == kIoFileExists) continue;
     if (outcome.create == kIoOk && ::unlink(resolved.path.c_str()) != 0) {
       outcome.erase = IoResultFromErrno(errno);
+    }
+    // Made and removed again: the directory holds the names it held.
+    if (outcome.erase == kIoOk) {
+      KeepAfterChange(dir, stamp);
+    } else {
+      ForgetHostDirectory(dir);
     }
     return outcome;
   }

@@ -1,5 +1,7 @@
 #include "platform/dos_names.h"
 
+#include <algorithm>
+
 #include "platform/cp865.h"
 
 namespace vardeno {
@@ -90,6 +92,10 @@ bool IsDosName(std::string_view name) {
 }
 
 std::optional<std::string> HostNameAsCp865(std::string_view utf8) {
+  // Printable ASCII is the same in both; most names are nothing else.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return std::string(utf8);
+  }
   std::string cp = Utf8ToCp865(utf8);
   if (Cp865ToUtf8(cp) != utf8) return std::nullopt;
   return cp;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/dos_names.h"
@@ -20,79 +22,99 @@ std::string StemKey(const AliasParts& parts) { return parts.stem + '.' + parts.e
 
 DirectoryListing::DirectoryListing(std::vector<std::pair<std::string, unsigned char>> hostNames) {
   std::sort(hostNames.begin(), hostNames.end());
-  names_.reserve(hostNames.size());
-  std::unordered_set<std::string> taken;
-  taken.reserve(hostNames.size() * 2);
+  const std::size_t count = hostNames.size();
+  // By host order first: the DOS names, and for names shown under an alias their own name
+  // in upper case, so that they can be typed in full.
+  std::vector<std::string> dos(count), typedForms(count);
+  std::unordered_set<std::string_view> taken;
+  taken.reserve(count * 2);
   std::vector<std::size_t> needAlias;
-  for (auto& [host, type] : hostNames) {
-    std::string dos;
-    if (const auto cp = HostNameAsCp865(host); cp && IsDosName(*cp)) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (auto cp = HostNameAsCp865(hostNames[i].first)) {
       std::string upper = DosUpper(*cp);
-      if (taken.insert(upper).second) dos = std::move(upper);
+      if (!IsDosName(upper)) {
+        typedForms[i] = std::move(upper);
+      } else if (!taken.contains(upper)) {
+        dos[i] = std::move(upper);
+        taken.insert(dos[i]);
+        continue;
+      }
     }
-    if (dos.empty()) needAlias.push_back(names_.size());
-    names_.push_back(ListedName{std::move(host), std::move(dos), type});
+    needAlias.push_back(i);
   }
   // The next number to try per stem, so that thousands of names of one stem stay linear.
   std::unordered_map<std::string, unsigned> nextNumber;
   for (const std::size_t i : needAlias) {
-    const AliasParts parts = AliasPartsOf(names_[i].host);
+    const AliasParts parts = AliasPartsOf(hostNames[i].first);
     unsigned& number = nextNumber.try_emplace(StemKey(parts), 1).first->second;
-    std::string alias;
     do {
-      alias = AliasName(parts, number++);
-    } while (!taken.insert(alias).second);
-    names_[i].dos = std::move(alias);
+      dos[i] = AliasName(parts, number++);
+    } while (taken.contains(dos[i]));
+    taken.insert(dos[i]);
   }
-  std::sort(names_.begin(), names_.end(),
-            [](const ListedName& a, const ListedName& b) { return a.dos < b.dos; });
-  byDos_.reserve(names_.size());
-  byHost_.reserve(names_.size());
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    byDos_.emplace(names_[i].dos, i);
-    byHost_.emplace(names_[i].host, i);
+  taken.clear();
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return dos[a] < dos[b]; });
+  std::vector<std::uint32_t> position(count);
+  names_.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t i = order[k];
+    position[i] = static_cast<std::uint32_t>(k);
+    names_.push_back(ListedName{std::move(hostNames[i].first), std::move(dos[i]), hostNames[i].second});
   }
-  // Host names without regard to case; where two differ only in case, the one first in
-  // host byte order answers, as it does for the DOS names.
-  std::vector<std::size_t> inHostOrder(names_.size());
-  for (std::size_t i = 0; i < names_.size(); ++i) inHostOrder[i] = i;
-  std::sort(inHostOrder.begin(), inHostOrder.end(),
-            [&](std::size_t a, std::size_t b) { return names_[a].host < names_[b].host; });
-  for (const std::size_t i : inHostOrder) {
-    if (const auto cp = HostNameAsCp865(names_[i].host)) byHostUpper_.emplace(DosUpper(*cp), i);
+  byHost_ = std::move(position);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!typedForms[i].empty()) byTypedForm_.emplace_back(std::move(typedForms[i]), byHost_[i]);
   }
+  // Stable: of two names that differ only in case, the first in host order answers.
+  std::stable_sort(byTypedForm_.begin(), byTypedForm_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const ListedName* DirectoryListing::findTyped(std::string_view typed) const {
   const std::string upper = DosUpper(typed);
-  if (const auto it = byDos_.find(upper); it != byDos_.end()) return &names_[it->second];
-  if (const auto it = byHostUpper_.find(upper); it != byHostUpper_.end()) {
-    return &names_[it->second];
-  }
+  const auto it = std::lower_bound(names_.begin(), names_.end(), upper,
+                                   [](const ListedName& n, const std::string& u) { return n.dos < u; });
+  if (it != names_.end() && it->dos == upper) return &*it;
+  const auto form = std::lower_bound(
+      byTypedForm_.begin(), byTypedForm_.end(), upper,
+      [](const std::pair<std::string, std::uint32_t>& f, const std::string& u) { return f.first < u; });
+  if (form != byTypedForm_.end() && form->first == upper) return &names_[form->second];
   return nullptr;
 }
 
 const ListedName* DirectoryListing::findHost(std::string_view host) const {
-  const auto it = byHost_.find(std::string(host));
-  return it == byHost_.end() ? nullptr : &names_[it->second];
+  const auto it = std::lower_bound(byHost_.begin(), byHost_.end(), host,
+                                   [&](std::uint32_t i, std::string_view h) { return names_[i].host < h; });
+  if (it != byHost_.end() && names_[*it].host == host) return &names_[*it];
+  return nullptr;
 }
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
 
 struct CacheSlot {
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{}, changed{};
-  bool trusted = false;
+  bool trusted = false;             // the directory had stood still for the margin
+  SteadyClock::time_point readAt;
   std::uint64_t lastUse = 0;
   std::shared_ptr<const DirectoryListing> listing;
 };
 
 constexpr std::size_t kCacheSlots = 32;
+// How long a directory must have stood still before its listing is kept: longer than the
+// file system's time stamp tick, so that no later change can carry the same time stamps.
+constexpr std::chrono::milliseconds kFineMargin{100};  // nanosecond time stamps
+constexpr std::chrono::seconds kCoarseMargin{2};        // whole seconds (FAT, ext3)
 
 std::unordered_map<std::string, CacheSlot> cache;
 std::uint64_t useCounter = 0;
-std::chrono::nanoseconds trustMargin = kDefaultListingTrustMargin;
+std::optional<std::chrono::nanoseconds> marginOverride;
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -100,6 +122,17 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 std::chrono::nanoseconds AsDuration(const timespec& t) {
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+std::chrono::nanoseconds MarginFor(const struct stat& st) {
+  if (marginOverride) return *marginOverride;
+  const bool wholeSeconds = st.st_ctim.tv_nsec == 0 && st.st_mtim.tv_nsec == 0;
+  return wholeSeconds ? std::chrono::nanoseconds(kCoarseMargin) : kFineMargin;
+}
+
+bool Matches(const CacheSlot& slot, const struct stat& st) {
+  return slot.device == st.st_dev && slot.inode == st.st_ino &&
+         SameTime(slot.modified, st.st_mtim) && SameTime(slot.changed, st.st_ctim);
 }
 
 void EvictLeastRecentlyUsed() {
@@ -113,9 +146,39 @@ void EvictLeastRecentlyUsed() {
 
 }  // namespace
 
-void SetListingTrustMargin(std::chrono::nanoseconds margin) {
-  trustMargin = margin;
+void SetListingTrustMargin(std::optional<std::chrono::nanoseconds> margin) {
+  marginOverride = margin;
   cache.clear();
+}
+
+void ForgetHostDirectory(const std::string& hostDir) { cache.erase(hostDir.empty() ? "/" : hostDir); }
+
+void ForgetHostDirectories() { cache.clear(); }
+
+ListingStamp StampBeforeChange(const std::string& hostDir) {
+  const auto found = cache.find(hostDir.empty() ? "/" : hostDir);
+  struct stat st {};
+  if (found == cache.end() || ::stat(found->first.c_str(), &st) != 0) return {};
+  const CacheSlot& slot = found->second;
+  return {Matches(slot, st) && (slot.trusted || SteadyClock::now() - slot.readAt < kListingGrace)};
+}
+
+void KeepAfterChange(const std::string& hostDir, const ListingStamp& stamp) {
+  const std::string dir = hostDir.empty() ? "/" : hostDir;
+  const auto found = cache.find(dir);
+  struct stat st {};
+  if (!stamp.current || found == cache.end() || ::stat(dir.c_str(), &st) != 0) {
+    cache.erase(dir);
+    return;
+  }
+  // Fresh time stamps: kept for the grace only, like any listing of a directory just changed.
+  CacheSlot& slot = found->second;
+  slot.device = st.st_dev;
+  slot.inode = st.st_ino;
+  slot.modified = st.st_mtim;
+  slot.changed = st.st_ctim;
+  slot.trusted = false;
+  slot.readAt = SteadyClock::now();
 }
 
 std::shared_ptr<const DirectoryListing> ListHostDirectory(const std::string& hostDir,
@@ -130,12 +193,13 @@ std::shared_ptr<const DirectoryListing> ListHostDirectory(const std::string& hos
     error = ENOTDIR;
     return nullptr;
   }
+  const SteadyClock::time_point started = SteadyClock::now();
   auto found = cache.find(dir);
   if (found != cache.end()) {
     CacheSlot& slot = found->second;
-    if (slot.trusted && slot.device == before.st_dev && slot.inode == before.st_ino &&
-        SameTime(slot.modified, before.st_mtim) && SameTime(slot.changed, before.st_ctim)) {
+    if (Matches(slot, before) && (slot.trusted || started - slot.readAt < kListingGrace)) {
       slot.lastUse = ++useCounter;
+      error = 0;
       return slot.listing;
     }
   }
@@ -168,8 +232,10 @@ std::shared_ptr<const DirectoryListing> ListHostDirectory(const std::string& hos
   slot.inode = before.st_ino;
   slot.modified = before.st_mtim;
   slot.changed = before.st_ctim;
-  slot.trusted = AsDuration(before.st_ctim) + trustMargin < AsDuration(now) &&
-                 AsDuration(before.st_mtim) + trustMargin < AsDuration(now);
+  const auto margin = MarginFor(before);
+  slot.trusted = AsDuration(before.st_ctim) + margin < AsDuration(now) &&
+                 AsDuration(before.st_mtim) + margin < AsDuration(now);
+  slot.readAt = started;
   slot.lastUse = ++useCounter;
   slot.listing = listing;
   error = 0;

@@ -7,15 +7,18 @@
 // program and a child program reading the same directory agree on every alias.
 //
 // Listings are cached per directory and used again while the directory's change times stay
-// the same; a directory changed within the last moments is read afresh every time, because
-// a change right after the reading could leave its time stamp as it was.
+// the same. A directory changed within the last moments (less than its file system's time
+// stamp tick ago) could change again without its time stamps showing it; its listing is
+// used again only for a short grace, so such a change shows at most that much later.
+// The program's own changes (dos_directory.h) forget the listing of the directory at once.
 #pragma once
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace vardeno {
@@ -42,14 +45,29 @@ class DirectoryListing {
 
  private:
   std::vector<ListedName> names_;
-  std::unordered_map<std::string, std::size_t> byDos_, byHostUpper_, byHost_;
+  std::vector<std::uint32_t> byHost_;  // indexes into names_, in host byte order
+  // Upper-case CP865 forms of host names shown under an alias, with their index.
+  std::vector<std::pair<std::string, std::uint32_t>> byTypedForm_;
 };
 
 // The listing of a host directory, or null with `error` set to the errno value.
 std::shared_ptr<const DirectoryListing> ListHostDirectory(const std::string& hostDir, int& error);
 
-// How long after its last change a directory's listing is read afresh at every use.
-void SetListingTrustMargin(std::chrono::nanoseconds margin);
-inline constexpr std::chrono::seconds kDefaultListingTrustMargin{2};
+// After a change to a directory, or after a child program ran.
+void ForgetHostDirectory(const std::string& hostDir);
+void ForgetHostDirectories();
+
+// Around a change that leaves a directory's names as they were (a file made and removed
+// again): a listing that was current before it is kept under the new time stamps.
+struct ListingStamp {
+  bool current = false;
+};
+ListingStamp StampBeforeChange(const std::string& hostDir);
+void KeepAfterChange(const std::string& hostDir, const ListingStamp& stamp);
+
+inline constexpr std::chrono::milliseconds kListingGrace{50};
+// For tests: how long a directory must have stood still before its listing is kept
+// (nullopt: what its file system's time stamps need).
+void SetListingTrustMargin(std::optional<std::chrono::nanoseconds> margin);
 
 }  // namespace vardeno

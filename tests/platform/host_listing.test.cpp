@@ -95,17 +95,18 @@ TEST(HostListing, ACachedListingFollowsChangesToTheDirectory) {
   const auto after = ListHostDirectory(dir.path().string(), error);
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->names().size(), 2u);
-  SetListingTrustMargin(kDefaultListingTrustMargin);
+  SetListingTrustMargin(std::nullopt);
 }
 
-TEST(HostListing, AFreshlyChangedDirectoryIsReadAgainEveryTime) {
+TEST(HostListing, AChangeTheTimeStampsMayHideShowsAfterTheGrace) {
   testing::TempDir dir;
   int error = 0;
-  const auto first = ListHostDirectory(dir.path().string(), error);
-  testing::WriteFile(dir / "new", "");  // possibly within the same time stamp tick
-  const auto second = ListHostDirectory(dir.path().string(), error);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->names().size(), 1u);
+  ASSERT_NE(ListHostDirectory(dir.path().string(), error), nullptr);
+  testing::WriteFile(dir / "new", "");  // perhaps within the same time stamp tick
+  std::this_thread::sleep_for(kListingGrace + std::chrono::milliseconds(10));
+  const auto later = ListHostDirectory(dir.path().string(), error);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->names().size(), 1u);
 }
 
 TEST(HostListing, MissingDirectoriesAndFilesGiveTheHostError) {
