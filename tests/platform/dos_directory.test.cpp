@@ -7,6 +7,7 @@
 #include <sys/un.h>
 
 #include "platform/cp865.h"
+#include "platform/host_listing.h"
 #include "platform/drive_fixture.h"
 #include "platform/io_result.h"
 
@@ -206,6 +207,29 @@ TEST(DosDirectory, TheProbeNeverTouchesWhatWasThere) {
   EXPECT_FALSE(std::filesystem::exists(d / "target"));
   EXPECT_EQ(ProbeWrite("a:test").create, kIoDriveNotReady);
   EXPECT_EQ(ProbeWrite("q:test").create, kIoInvalidDrive);
+}
+
+TEST(DosDirectory, TheProgramsOwnChangesShowAtOnce) {
+  SetListingTrustMargin(std::chrono::nanoseconds(0));  // keep every listing while it looks unchanged
+  MappedDrive d;
+  d.makeFile("old");
+  const auto names = [] {
+    std::vector<std::string> out;
+    for (const Found& f : Search("d:\\*.*")) out.push_back(f.name);
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"OLD"}));
+  EXPECT_EQ(MakeDirectory("d:\\new"), kIoOk);
+  EXPECT_EQ(names(), (std::vector<std::string>{"NEW", "OLD"}));
+  EXPECT_EQ(CreateNewFile("d:\\a.txt"), kIoOk);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A.TXT", "NEW", "OLD"}));
+  DosFile file;
+  EXPECT_EQ(CreateFile("d:\\b.txt", file), kIoOk);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A.TXT", "B.TXT", "NEW", "OLD"}));
+  EXPECT_EQ(EraseFile("d:\\old"), kIoOk);
+  EXPECT_EQ(ProbeWrite("d:test").create, kIoOk);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A.TXT", "B.TXT", "NEW"}));
+  SetListingTrustMargin(std::nullopt);
 }
 
 TEST(DosDirectory, ADirectoryVanishingWhileListedEndsTheSearchQuietly) {
