@@ -197,7 +197,8 @@ std::shared_ptr<const DirectoryListing> ListHostDirectory(const std::string& hos
   auto found = cache.find(dir);
   if (found != cache.end()) {
     CacheSlot& slot = found->second;
-    if (Matches(slot, before) && (slot.trusted || started - slot.readAt < kListingGrace)) {
+    const bool blindly = marginOverride == kKeepUntilForgotten;
+    if (blindly || (Matches(slot, before) && (slot.trusted || started - slot.readAt < kListingGrace))) {
       slot.lastUse = ++useCounter;
       error = 0;
       return slot.listing;
@@ -233,8 +234,9 @@ std::shared_ptr<const DirectoryListing> ListHostDirectory(const std::string& hos
   slot.modified = before.st_mtim;
   slot.changed = before.st_ctim;
   const auto margin = MarginFor(before);
-  slot.trusted = AsDuration(before.st_ctim) + margin < AsDuration(now) &&
-                 AsDuration(before.st_mtim) + margin < AsDuration(now);
+  slot.trusted = margin == kKeepUntilForgotten ||
+                 (AsDuration(before.st_ctim) + margin < AsDuration(now) &&
+                  AsDuration(before.st_mtim) + margin < AsDuration(now));
   slot.readAt = started;
   slot.lastUse = ++useCounter;
   slot.listing = listing;

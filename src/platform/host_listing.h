@@ -67,7 +67,9 @@ void KeepAfterChange(const std::string& hostDir, const ListingStamp& stamp);
 
 inline constexpr std::chrono::milliseconds kListingGrace{50};
 // For tests: how long a directory must have stood still before its listing is kept
-// (nullopt: what its file system's time stamps need).
+// (nullopt: what its file system's time stamps need). kKeepUntilForgotten keeps every
+// listing, whatever the time stamps say, until the program forgets it.
 void SetListingTrustMargin(std::optional<std::chrono::nanoseconds> margin);
+inline constexpr std::chrono::nanoseconds kKeepUntilForgotten = std::chrono::nanoseconds::min();
 
 }  // namespace vardeno

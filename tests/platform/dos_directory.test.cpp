@@ -210,7 +210,7 @@ TEST(DosDirectory, TheProbeNeverTouchesWhatWasThere) {
 }
 
 TEST(DosDirectory, TheProgramsOwnChangesShowAtOnce) {
-  SetListingTrustMargin(std::chrono::nanoseconds(0));  // keep every listing while it looks unchanged
+  SetListingTrustMargin(kKeepUntilForgotten);  // only forgetting brings a change in
   MappedDrive d;
   d.makeFile("old");
   const auto names = [] {
