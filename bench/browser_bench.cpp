@@ -102,9 +102,9 @@ void Run(const char* label, bool paced = false) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path base =
-      argc > 1 ? std::filesystem::path(argv[1])
-               : std::filesystem::temp_directory_path() / ("vardeno-bench-" + std::to_string(::getpid()));
+  const std::filesystem::path base = argc > 1 ? std::filesystem::path(argv[1])
+                                              : std::filesystem::temp_directory_path() /
+                                                    ("vardeno-bench-" + std::to_string(::getpid()));
   const std::filesystem::path dir = base / "big";
   const Clock::time_point made = Clock::now();
   MakeDirectory(dir);

@@ -329,7 +329,8 @@ void Browser::DrawPathLine() {
   LowerCase(state.BrowsePath);
   const std::string_view path = state.BrowsePath.view();
   if (path.size() > 22) {
-    WriteAt(2, 1, std::string(path.substr(0, 2)) + "\\.." + std::string(path.substr(path.size() - 18)));
+    WriteAt(2, 1,
+            std::string(path.substr(0, 2)) + "\\.." + std::string(path.substr(path.size() - 18)));
   } else {
     WriteAt(2, 1, path);
   }

@@ -62,7 +62,8 @@ DirectoryListing::DirectoryListing(std::vector<std::pair<std::string, unsigned c
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint32_t i = order[k];
     position[i] = static_cast<std::uint32_t>(k);
-    names_.push_back(ListedName{std::move(hostNames[i].first), std::move(dos[i]), hostNames[i].second});
+    names_.push_back(
+        ListedName{std::move(hostNames[i].first), std::move(dos[i]), hostNames[i].second});
   }
   byHost_ = std::move(position);
   for (std::size_t i = 0; i < count; ++i) {
@@ -75,19 +76,21 @@ DirectoryListing::DirectoryListing(std::vector<std::pair<std::string, unsigned c
 
 const ListedName* DirectoryListing::findTyped(std::string_view typed) const {
   const std::string upper = DosUpper(typed);
-  const auto it = std::lower_bound(names_.begin(), names_.end(), upper,
-                                   [](const ListedName& n, const std::string& u) { return n.dos < u; });
+  const auto it =
+      std::lower_bound(names_.begin(), names_.end(), upper,
+                       [](const ListedName& n, const std::string& u) { return n.dos < u; });
   if (it != names_.end() && it->dos == upper) return &*it;
-  const auto form = std::lower_bound(
-      byTypedForm_.begin(), byTypedForm_.end(), upper,
-      [](const std::pair<std::string, std::uint32_t>& f, const std::string& u) { return f.first < u; });
+  const auto form = std::lower_bound(byTypedForm_.begin(), byTypedForm_.end(), upper,
+                                     [](const std::pair<std::string, std::uint32_t>& f,
+                                        const std::string& u) { return f.first < u; });
   if (form != byTypedForm_.end() && form->first == upper) return &names_[form->second];
   return nullptr;
 }
 
 const ListedName* DirectoryListing::findHost(std::string_view host) const {
-  const auto it = std::lower_bound(byHost_.begin(), byHost_.end(), host,
-                                   [&](std::uint32_t i, std::string_view h) { return names_[i].host < h; });
+  const auto it =
+      std::lower_bound(byHost_.begin(), byHost_.end(), host,
+                       [&](std::uint32_t i, std::string_view h) { return names_[i].host < h; });
   if (it != byHost_.end() && names_[*it].host == host) return &names_[*it];
   return nullptr;
 }
@@ -151,7 +154,9 @@ void SetListingTrustMargin(std::optional<std::chrono::nanoseconds> margin) {
   cache.clear();
 }
 
-void ForgetHostDirectory(const std::string& hostDir) { cache.erase(hostDir.empty() ? "/" : hostDir); }
+void ForgetHostDirectory(const std::string& hostDir) {
+  cache.erase(hostDir.empty() ? "/" : hostDir);
+}
 
 void ForgetHostDirectories() { cache.clear(); }
 
@@ -198,7 +203,8 @@ std::shared_ptr<const DirectoryListing> ListHostDirectory(const std::string& hos
   if (found != cache.end()) {
     CacheSlot& slot = found->second;
     const bool blindly = marginOverride == kKeepUntilForgotten;
-    if (blindly || (Matches(slot, before) && (slot.trusted || started - slot.readAt < kListingGrace))) {
+    if (blindly ||
+        (Matches(slot, before) && (slot.trusted || started - slot.readAt < kListingGrace))) {
       slot.lastUse = ++useCounter;
       error = 0;
       return slot.listing;

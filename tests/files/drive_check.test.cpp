@@ -11,10 +11,14 @@ namespace {
 using namespace literals;
 
 // Positions inside the disk-error dialog (columns 21 to 67, rows 10 to 16).
-std::string Dialog(int column, int row, int length) { return ScreenText(21 + column, 10 + row, length); }
+std::string Dialog(int column, int row, int length) {
+  return ScreenText(21 + column, 10 + row, length);
+}
 int DialogAttribute(int column, int row) { return ScreenAttribute(21 + column, 10 + row); }
 // Inside the drive chooser (columns 25 to 34, rows 10 to 22).
-std::string Chooser(int column, int row, int length) { return ScreenText(25 + column, 10 + row, length); }
+std::string Chooser(int column, int row, int length) {
+  return ScreenText(25 + column, 10 + row, length);
+}
 
 constexpr int kWhiteOnRed = 0x4F, kBlinkWhiteOnRed = 0xCF, kGreyOnRed = 0x47, kYellowOnRed = 0x4E,
               kLightRedOnRed = 0x4C;

@@ -111,7 +111,8 @@ TEST_F(BrowserTest, EnterWalksDownUpAndToTheRoot) {
 }
 
 TEST_F(BrowserTest, TenEntriesMakeTwoPagesAndTheLastOneBeeps) {
-  for (int i = 1; i <= 10; ++i) d.makeFile("f" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (int i = 1; i <= 10; ++i)
+    d.makeFile("f" + std::string(i < 10 ? "0" : "") + std::to_string(i));
   StartAt("d:\\");
   for (int i = 0; i < 8; ++i) keys.down();
   keys.check([&] {
@@ -349,6 +350,26 @@ TEST_F(BrowserTest, ADirectoryVanishingWhileListedEndsInThePathError) {
   BrowseFiles(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(state.Proceed, 0);
+}
+
+TEST_F(BrowserTest, APathBeyondEightyCharactersIsCutAndTheBrowserGoesOn) {
+  std::string deep;
+  for (int i = 0; i < 12; ++i) deep += "aaaaaaaa/";
+  d.makeDir(deep);
+  StartAt("d:\\");
+  keys.enter();                                             // level 1
+  for (int i = 0; i < 7; ++i) keys.down().down().enter();  // level 8: 75 characters
+  keys.down().down().enter().check([] {
+    EXPECT_EQ(state.BrowsePath.size(), 80u);
+    // "...\aaaaa" now searches for names beginning with aaaaa one level up.
+    EXPECT_EQ(At(7, 3, 8), "AAAAAAAA");
+    EXPECT_EQ(At(7, 4, 1), " ");
+  });
+  for (int i = 0; i < 45; ++i) keys.enter();  // no more room in the path nor in the chain
+  keys.check([] { EXPECT_EQ(At(7, 3, 8), "AAAAAAAA"); }).esc();
+  BrowseFiles(kFra, kBrowsePickDirectory);
+  EXPECT_TRUE(keys.scriptDone());
+  EXPECT_EQ(state.BrowsePath.size(), 80u);
 }
 
 TEST_F(BrowserTest, BrowseOrTypeChoosesWithTheArrowsAndTheirLetters) {

@@ -151,6 +151,24 @@ TEST(DosDirectory, ReadOnlyIsWhatTheUserMayNotWrite) {
   EXPECT_TRUE(std::filesystem::exists(locked));
 }
 
+TEST(DosDirectory, ADirectoryThatCannotBeListedCanStillBePassedThrough) {
+  MappedDrive d;
+  OpenToOthers(d.root());
+  d.makeFile("closed/INNER/file.txt", "x");
+  using std::filesystem::perms;
+  const auto passOnly = perms::owner_exec | perms::group_exec | perms::others_exec;
+  std::filesystem::permissions(d / "closed", passOnly);
+  {
+    OrdinaryUser user;
+    EXPECT_EQ(ResolveDosPath("d:\\closed\\inner\\file.txt").path,
+              (d / "closed/INNER/file.txt").string());
+    DirectorySearch search;
+    EXPECT_EQ(search.FindFirst("d:\\closed\\*.*", kAttrAnyFile), kIoAccessDenied);
+    EXPECT_EQ(search.FindFirst("d:\\closed\\inner\\*.*", kAttrAnyFile), kIoOk);
+  }
+  std::filesystem::permissions(d / "closed", perms::owner_all);
+}
+
 TEST(DosDirectory, MakeDirectory) {
   MappedDrive d;
   d.makeDir("Spil");

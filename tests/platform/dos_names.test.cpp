@@ -79,13 +79,23 @@ TEST(DosNames, WildcardsMatchOnTheElevenCharacterForm) {
     std::string_view pattern, name;
     bool matches;
   } cases[] = {
-      {"*.*", "README.TXT", true},    {"*.*", ".", true},          {"*.*", "..", true},
-      {"*.*", "README", true},        {"test*.*", "TESTING", true}, {"test*.*", "TEST.TST", true},
-      {"test*.*", "TEST", true},      {"test*.*", ".", false},      {"test*.*", "ATEST", false},
-      {"*", "README", true},          {"*", "README.TXT", false},   {"R?ADME.*", "README.TXT", true},
-      {"dos*.*", "DOSSHELL.EXE", true}, {"*.TX", "README.TXT", false}, {"????????.???", "A.B", true},
+      {"*.*", "README.TXT", true},
+      {"*.*", ".", true},
+      {"*.*", "..", true},
+      {"*.*", "README", true},
+      {"test*.*", "TESTING", true},
+      {"test*.*", "TEST.TST", true},
+      {"test*.*", "TEST", true},
+      {"test*.*", ".", false},
+      {"test*.*", "ATEST", false},
+      {"*", "README", true},
+      {"*", "README.TXT", false},
+      {"R?ADME.*", "README.TXT", true},
+      {"dos*.*", "DOSSHELL.EXE", true},
+      {"*.TX", "README.TXT", false},
+      {"????????.???", "A.B", true},
       {"longfilename.txt", "LONGFILE.TXT", true},  // DOS cuts the pattern as well
-      {"a*b.*", "AXYZ.C", true},       // everything after '*' in a part is ignored
+      {"a*b.*", "AXYZ.C", true},                   // everything after '*' in a part is ignored
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;

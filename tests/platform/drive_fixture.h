@@ -27,13 +27,18 @@ class MappedDrive {
 
   const std::filesystem::path& root() const { return dir_.path(); }
   std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
-  std::string dos(const std::string& rest = "") const { return std::string{letter_, ':', '\\'} + rest; }
+  std::string dos(const std::string& rest = "") const {
+    return std::string{letter_, ':', '\\'} + rest;
+  }
 
   std::filesystem::path makeDir(const std::string& relative) const {
     std::filesystem::create_directories(dir_ / relative);
     return dir_ / relative;
   }
-  std::filesystem::path makeFile(const std::string& relative, const std::string& bytes = "x") const {
+  // Its directories too.
+  std::filesystem::path makeFile(const std::string& relative,
+                                 const std::string& bytes = "x") const {
+    std::filesystem::create_directories((dir_ / relative).parent_path());
     WriteFile(dir_ / relative, bytes);
     return dir_ / relative;
   }

@@ -48,12 +48,13 @@ TEST(HostListing, ValidNamesKeepTheirsAndTheRestGetTheLowestFreeAlias) {
   std::vector<std::string> order;
   for (const auto& n : listing.names()) order.push_back(Cp865ToUtf8(n.dos));
   EXPECT_EQ(order, (std::vector<std::string>{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT",
-                                              "NY.ZIP", "README.TXT", "README~1.TXT", "ÆBLE.TXT"}));
+                                             "NY.ZIP", "README.TXT", "README~1.TXT", "ÆBLE.TXT"}));
 }
 
 TEST(HostListing, TheAliasesDoNotDependOnTheOrderTheHostGivesTheNames) {
   Names names;
-  for (int i = 0; i < 300; ++i) names.emplace_back("long file " + std::to_string(i) + ".text", DT_REG);
+  for (int i = 0; i < 300; ++i)
+    names.emplace_back("long file " + std::to_string(i) + ".text", DT_REG);
   names.emplace_back("LONGFI~7.TEX", DT_REG);
   const auto first = DosNames(DirectoryListing(names));
   std::shuffle(names.begin(), names.end(), std::mt19937(7));
