@@ -66,6 +66,8 @@ TEST_F(DriveCheckTest, AnEmptyDisketteDriveAsksAndPassesOnceADisketteIsIn) {
     EXPECT_EQ(ScreenText(67, 10, 1), "╗");
     EXPECT_EQ(ScreenText(21, 16, 1), "╚");
     EXPECT_EQ(windows.DiskErrorWindow.Right, 52);
+    EXPECT_FALSE(windows.BusyWindow.isOpen()) << "the busy marker goes before the dialog comes";
+    EXPECT_EQ(ScreenAttribute(72, 21), 0x07);
   });
   keys.right().check([&] {
     EXPECT_EQ(DialogAttribute(7, 5), kGreyOnRed);
