@@ -1,0 +1,127 @@
+// LZH: lhasa reads, jlha (Java) makes. Neither exit code can be trusted: lhasa exits 0
+// on a file that is no LZH archive, jlha always exits 0. Results are checked by lhasa.
+#include "backend.h"
+
+namespace dosarc {
+
+namespace {
+
+constexpr const char* kLhasa = "/usr/bin/lhasa";
+constexpr const char* kJlha = "/usr/bin/jlha";
+constexpr const char* kJava = "/usr/bin/java";
+
+bool EndsWith(const std::string& s, std::string_view end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+class LzhBackend : public Backend {
+ public:
+  std::vector<HostNeed> needs(Operation operation) const override {
+    std::vector<HostNeed> out{{kLhasa, "lhasa"}};
+    if (operation == Operation::Pack) {
+      out.push_back({kJlha, "jlha-utils"});
+      out.push_back({kJava, "default-jre-headless"});
+    }
+    return out;
+  }
+  bool canMake() const override { return true; }
+
+  ToolResult list(const std::string& archive, const Request& request) override {
+    HostRun run = RunHostTool({kLhasa, "v", archive}, "");
+    ToolResult r = names(archive, request);
+    r.output = CleanOutput(run.output);
+    r.ok = r.ok && run.succeeded();
+    if (!run.succeeded()) r.error = RunFailure(run, "lhasa");
+    return r;
+  }
+
+  // Every file must be reported "Tested"; a damaged one says "CRC error".
+  ToolResult test(const std::string& archive, const Request& request) override {
+    ToolResult listed = names(archive, request);
+    if (!listed.ok) return listed;
+    HostRun run = RunHostTool({kLhasa, "t", archive}, "");
+    ToolResult r;
+    r.output = CleanOutput(run.output);
+    std::size_t files = 0;
+    for (const auto& n : listed.names) files += EndsWith(n, "/") ? 0 : 1;
+    std::size_t tested = 0;
+    for (const auto& line : Lines(r.output)) tested += EndsWith(line, "- Tested") ? 1 : 0;
+    r.ok = run.succeeded() && tested == files;
+    if (!r.ok) {
+      r.error = r.output.find("CRC error") != std::string::npos
+                    ? "CRC error: the archive is damaged"
+                    : RunFailure(run, "lhasa");
+    }
+    return r;
+  }
+
+  // "lhasa l": the names stand in the column under NAME, between the two dashed rules.
+  ToolResult names(const std::string& archive, const Request&) override {
+    HostRun run = RunHostTool({kLhasa, "l", archive}, "");
+    ToolResult r;
+    if (!run.succeeded()) {
+      r.error = RunFailure(run, "lhasa");
+      return r;
+    }
+    std::size_t column = std::string::npos;
+    int rules = 0;
+    for (const auto& line : Lines(run.output)) {
+      if (column == std::string::npos) {
+        column = line.find("NAME");
+        continue;
+      }
+      if (line.starts_with("----------")) {
+        ++rules;
+        continue;
+      }
+      if (rules == 1 && line.size() > column) r.names.push_back(line.substr(column));
+    }
+    r.ok = rules == 2;
+    if (!r.ok) r.error = "not an LZH archive, or damaged";
+    return r;
+  }
+
+  ToolResult extract(const std::string& archive, const Request& request,
+                     const std::string& dir) override {
+    ToolResult listed = names(archive, request);
+    if (!listed.ok) return listed;
+    HostRun run = RunHostTool({kLhasa, "xfw=" + dir, archive}, "");
+    ToolResult r;
+    r.output = CleanOutput(run.output);
+    r.ok = run.succeeded() && r.output.find("CRC error") == std::string::npos;
+    if (!r.ok) {
+      r.error = r.output.find("CRC error") != std::string::npos
+                    ? "CRC error: the archive is damaged"
+                    : RunFailure(run, "lhasa");
+    }
+    return r;
+  }
+
+  ToolResult create(const std::string& archive, const Request& request,
+                    const std::vector<SourceFile>& files, const std::string&) override {
+    ToolResult r;
+    const std::string command = request.level == 0 ? "az" : "a";  // z: store only
+    for (const auto& group : GroupByBase(files)) {
+      for (const auto& batch : Batches(group.names)) {
+        std::vector<std::string> argv{kJlha, command, archive};
+        for (const auto& name : batch) {
+          argv.push_back(name.starts_with("-") ? "./" + name : name);
+        }
+        HostRun run = RunHostTool(argv, group.base);
+        r.output += CleanOutput(run.output);
+        if (!run.started || run.timedOut || run.capped || run.interrupted) {
+          r.error = RunFailure(run, "jlha");
+          return r;
+        }
+      }
+    }
+    r.ok = true;  // checked by the caller through lhasa
+    return r;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeLzhBackend() { return std::make_unique<LzhBackend>(); }
+
+}  // namespace dosarc
