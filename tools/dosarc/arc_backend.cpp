@@ -99,7 +99,10 @@ class ArcBackend : public Backend {
   ToolResult names(const std::string& archive, const Request&) override {
     ToolResult r = Run({kNomarch, "-l", archive});
     if (!r.ok) return r;
+    // "name<blanks><tab>size date": the name is padded to 13 characters.
     for (auto line : Lines(r.output)) {
+      line = line.substr(0, line.find('\t'));
+      while (!line.empty() && line.back() == ' ') line.pop_back();
       if (!line.empty()) r.names.push_back(line);
     }
     return r;
@@ -124,6 +127,12 @@ class ArcBackend : public Backend {
   ToolResult create(const std::string& archive, const Request& request,
                     const std::vector<SourceFile>& files, const std::string& work) override {
     ToolResult r;
+    if (request.password && ::access(archive.c_str(), F_OK) == 0) {
+      // arc 5.21 garbles entries it adds with a password beside entries it copies.
+      r.error = "this machine's arc cannot add files with a password to an existing archive; "
+                "pack them into a new one";
+      return r;
+    }
     const std::string stage = work + "/stage";
     if (::mkdir(stage.c_str(), 0700) != 0) {
       r.error = "cannot make a work directory";
@@ -142,10 +151,11 @@ class ArcBackend : public Backend {
       }
       names.push_back(name);
     }
+    // One call: a second would add to an existing archive (see above).
     const std::string command = request.password ? "ag" + *request.password : "a";
-    for (const auto& batch : Batches(names)) {
+    {
       std::vector<std::string> argv{kArc, command, archive};
-      argv.insert(argv.end(), batch.begin(), batch.end());
+      argv.insert(argv.end(), names.begin(), names.end());
       // arc asks questions in an endless loop when its input ends: the output cap ends it.
       HostLimits limits;
       limits.outputBytes = 256 * 1024;

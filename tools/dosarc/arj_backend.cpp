@@ -25,8 +25,8 @@ std::string ArjFailure(const HostRun& run, const Request& request) {
       case 6: return "the archive cannot be opened";
       case 9: return "not an ARJ archive, or damaged";
       case 1:
-        if (run.output.find("Found") != std::string::npos && !request.password) {
-          return "errors found (is the archive protected by a password?)";
+        if (run.output.find("password encrypted") != std::string::npos) {
+          return "the archive is protected by a password, and none was given";
         }
         break;
       default: break;

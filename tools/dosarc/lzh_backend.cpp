@@ -55,7 +55,7 @@ class LzhBackend : public Backend {
     return r;
   }
 
-  // "lhasa l": the names stand in the column under NAME, between the two dashed rules.
+  // "lhasa l": one member a line between two dashed rules.
   ToolResult names(const std::string& archive, const Request&) override {
     HostRun run = RunHostTool({kLhasa, "l", archive}, "");
     ToolResult r;
@@ -63,15 +63,12 @@ class LzhBackend : public Backend {
       r.error = RunFailure(run, "lhasa");
       return r;
     }
+    // The names begin under the last dashed column of the rule above them.
     std::size_t column = std::string::npos;
     int rules = 0;
     for (const auto& line : Lines(run.output)) {
-      if (column == std::string::npos) {
-        column = line.find("NAME");
-        continue;
-      }
       if (line.starts_with("----------")) {
-        ++rules;
+        if (++rules == 1) column = line.find_last_of(' ') + 1;
         continue;
       }
       if (rules == 1 && line.size() > column) r.names.push_back(line.substr(column));

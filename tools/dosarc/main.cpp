@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     std::string word = DosText(argv[i]);
-    if (!word.empty()) words.push_back(word);
+    if (word.find_first_not_of(' ') != std::string::npos) words.push_back(word);
   }
   const Parsed parsed = ParseCommandTail(*identity, words);
   if (!parsed.request) {

@@ -19,7 +19,7 @@ namespace {
 void Say(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 int Failed(const std::string& why) {
-  Say("Error: " + why + ".");
+  Say("Error: " + why + (why.ends_with(".") ? "" : "."));
   std::fflush(stdout);
   return 1;
 }
