@@ -14,6 +14,12 @@ ToolResult Backend::selfExtractor(const std::string&, const Request&, const std:
   return {false, "", "this machine cannot make self-extracting programs of this kind", {}};
 }
 
+std::string Backend::comparable(const std::string& name) const {
+  std::string out = name;
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

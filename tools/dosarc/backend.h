@@ -40,6 +40,10 @@ class Backend {
   virtual ToolResult extract(const std::string& archive, const Request& request,
                              const std::string& dir) = 0;
 
+  // A member name as it can be compared with a listing: lower case (DOS has no case), and
+  // for tools that print names with substitutes, in the same form.
+  virtual std::string comparable(const std::string& name) const;
+
   // The name a source file gets in the archive.
   virtual std::string storedName(const SourceFile& file) const { return file.stored; }
   // Adds `files` to `archive` (a work copy, absent when new); `work` is scratch room.

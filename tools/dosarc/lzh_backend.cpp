@@ -1,5 +1,9 @@
 // LZH: lhasa reads, jlha (Java) makes. Neither exit code can be trusted: lhasa exits 0
 // on a file that is no LZH archive, jlha always exits 0. Results are checked by lhasa.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "backend.h"
 
 namespace dosarc {
@@ -25,6 +29,13 @@ class LzhBackend : public Backend {
     return out;
   }
   bool canMake() const override { return true; }
+
+  // lhasa lists every byte outside ASCII as "?".
+  std::string comparable(const std::string& name) const override {
+    std::string out = Backend::comparable(name);
+    for (auto& c : out) c = static_cast<unsigned char>(c) >= 0x80 ? '?' : c;
+    return out;
+  }
 
   ToolResult list(const std::string& archive, const Request& request) override {
     HostRun run = RunHostTool({kLhasa, "v", archive}, "");
@@ -94,26 +105,53 @@ class LzhBackend : public Backend {
     return r;
   }
 
+  // jlha writes names in ISO 8859-1 whatever the locale, so a UTF-8 name would lose its
+  // bytes. The files are linked into a staging tree under names whose ISO 8859-1 encoding
+  // is the UTF-8 of the real name, and packed from there.
   ToolResult create(const std::string& archive, const Request& request,
-                    const std::vector<SourceFile>& files, const std::string&) override {
+                    const std::vector<SourceFile>& files, const std::string& work) override {
     ToolResult r;
+    const std::string stage = work + "/stage";
+    std::vector<std::string> names;
+    for (const auto& f : files) {
+      const std::string staged = Latin1Spelling(f.stored);
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(stage + "/" + staged).parent_path(), ec);
+      if (ec || ::symlink(f.hostPath.c_str(), (stage + "/" + staged).c_str()) != 0) {
+        r.error = "cannot stage " + ShownName(f.hostPath);
+        return r;
+      }
+      names.push_back(staged.starts_with("-") ? "./" + staged : staged);
+    }
     const std::string command = request.level == 0 ? "az" : "a";  // z: store only
-    for (const auto& group : GroupByBase(files)) {
-      for (const auto& batch : Batches(group.names)) {
-        std::vector<std::string> argv{kJlha, command, archive};
-        for (const auto& name : batch) {
-          argv.push_back(name.starts_with("-") ? "./" + name : name);
-        }
-        HostRun run = RunHostTool(argv, group.base);
-        r.output += CleanOutput(run.output);
-        if (!run.started || run.timedOut || run.capped || run.interrupted) {
-          r.error = RunFailure(run, "jlha");
-          return r;
-        }
+    for (const auto& batch : Batches(names)) {
+      std::vector<std::string> argv{kJlha, command, archive};
+      argv.insert(argv.end(), batch.begin(), batch.end());
+      HostRun run = RunHostTool(argv, stage);
+      r.output += CleanOutput(run.output);
+      if (!run.started || run.timedOut || run.capped || run.interrupted) {
+        r.error = RunFailure(run, "jlha");
+        return r;
       }
     }
     r.ok = true;  // checked by the caller through lhasa
     return r;
+  }
+
+ private:
+  // Each byte of the UTF-8 name as the character ISO 8859-1 gives it, in UTF-8.
+  static std::string Latin1Spelling(const std::string& utf8) {
+    std::string out;
+    for (char c : utf8) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        out += c;
+      } else {
+        out += static_cast<char>(0xC0 | (b >> 6));
+        out += static_cast<char>(0x80 | (b & 0x3F));
+      }
+    }
+    return out;
   }
 };
 

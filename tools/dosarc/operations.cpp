@@ -60,17 +60,20 @@ HostFile ReadableArchive(const Request& request) {
 }
 
 // Every member the archive names is in the work directory (names compared as DOS does).
-std::string CheckUnpacked(const std::vector<std::string>& names, const std::string& dir) {
+std::string CheckUnpacked(const Backend& backend, const std::vector<std::string>& names,
+                          const std::string& dir) {
   std::set<std::string> present;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    present.insert(Lower(std::filesystem::relative(it->path(), dir, ec).string()));
+    present.insert(backend.comparable(std::filesystem::relative(it->path(), dir, ec).string()));
   }
   for (std::string name : names) {
     while (!name.empty() && name.back() == '/') name.pop_back();
-    if (!name.empty() && present.count(Lower(name)) == 0) return name + " was not unpacked";
+    if (!name.empty() && present.count(backend.comparable(name)) == 0) {
+      return name + " was not unpacked";
+    }
   }
   return {};
 }
@@ -108,7 +111,7 @@ int Unpack(Backend& backend, const Request& request) {
   }
   const ToolResult listed = backend.names(archive.path, request);
   if (!listed.ok) return Failed(listed.error + ". Nothing was unpacked");
-  if (std::string missing = CheckUnpacked(listed.names, work.path()); !missing.empty()) {
+  if (std::string missing = CheckUnpacked(backend, listed.names, work.path()); !missing.empty()) {
     return Failed(missing + ". Nothing was unpacked");
   }
   const Placement placed = PlaceFiles(work.path(), dest.path, request.withDirectories,
@@ -155,11 +158,11 @@ int Pack(Backend& backend, const Request& request) {
   }
   const ToolResult listed = backend.names(building, request);
   std::set<std::string> inside;
-  for (const auto& n : listed.names) inside.insert(Lower(n));
-  for (const auto& [name, host] : stored) {
-    if (!listed.ok || inside.count(name) == 0) {
+  for (const auto& n : listed.names) inside.insert(backend.comparable(n));
+  for (const auto& f : selection.files) {
+    if (!listed.ok || inside.count(backend.comparable(backend.storedName(f))) == 0) {
       ShowTail(made);
-      return Failed(ShownName(host) + " did not get into the archive. The archive was not made");
+      return Failed(ShownName(f.hostPath) + " did not get into the archive. The archive was not made");
     }
   }
   const ToolResult tested = backend.test(building, request);
