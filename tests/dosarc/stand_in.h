@@ -102,7 +102,12 @@ class StandIn : public ::testing::Test {
 
   Outcome Run(const std::string& program, const std::vector<std::string>& words,
               const std::string& workingDir = "") const {
-    const std::string path = std::string(VARDENO_BUILD_DIR) + "/prg/" + program;
+    return RunProgram(std::string(VARDENO_BUILD_DIR) + "/prg/" + program, words, workingDir);
+  }
+
+  // Any program, with the test's drive table; `asUser` > 0 runs it under that user id.
+  Outcome RunProgram(const std::string& path, const std::vector<std::string>& words,
+                     const std::string& workingDir = "", int asUser = 0) const {
     int out[2];
     if (::pipe(out) != 0) return {};
     const pid_t pid = ::fork();
@@ -112,6 +117,7 @@ class StandIn : public ::testing::Test {
       ::close(out[0]);
       int nul = ::open("/dev/null", O_RDONLY);
       ::dup2(nul, 0);
+      if (asUser > 0 && (::setgid(asUser) != 0 || ::setuid(asUser) != 0)) ::_exit(125);
       if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) ::_exit(126);
       if (mapped_) {
         ::setenv(kDriveTableVariable, drivesText_.c_str(), 1);

@@ -1,6 +1,7 @@
 // ARJ with the open-source ARJ port, which takes the DOS switches as they are.
 #include <cctype>
 #include <fstream>
+#include <sstream>
 
 #include "backend.h"
 #include "staging.h"
@@ -43,6 +44,11 @@ ToolResult Checked(const HostRun& run, const Request& request) {
   return r;
 }
 
+struct Member {
+  std::string name;
+  long long size = 0;
+};
+
 class ArjBackend : public Backend {
  public:
   std::vector<HostNeed> needs(Operation) const override { return {{kArj, "arj"}}; }
@@ -54,33 +60,23 @@ class ArjBackend : public Backend {
   }
 
   ToolResult test(const std::string& archive, const Request& request) override {
+    if (ToolResult early = PasswordCheck(archive, request); !early.ok) return early;
     std::vector<std::string> argv{kArj, "t", "-y", "-i"};
     AddPassword(argv, request);
     argv.push_back(archive);
     return Checked(RunHostTool(argv, ""), request);
   }
 
-  // "arj v" names every member in full on a line "001) name".
   ToolResult names(const std::string& archive, const Request& request) override {
-    HostRun run = RunHostTool({kArj, "v", "-y", archive}, "");
-    ToolResult r = Checked(run, request);
-    if (!r.ok) return r;
-    for (const auto& line : Lines(run.output)) {
-      if (line.size() > 5 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-          line.find(") ") != std::string::npos) {
-        const auto at = line.find(") ");
-        bool digits = true;
-        for (std::size_t i = 0; i < at; ++i) {
-          digits = digits && std::isdigit(static_cast<unsigned char>(line[i]));
-        }
-        if (digits) r.names.push_back(line.substr(at + 2));
-      }
-    }
+    std::vector<Member> members;
+    ToolResult r = Members(archive, request, members);
+    for (const auto& m : members) r.names.push_back(m.name);
     return r;
   }
 
   ToolResult extract(const std::string& archive, const Request& request,
                      const std::string& dir) override {
+    if (ToolResult early = PasswordCheck(archive, request); !early.ok) return early;
     std::vector<std::string> argv{kArj, "x", "-y", "-i"};
     AddPassword(argv, request);
     argv.insert(argv.end(), {archive, dir + "/"});
@@ -142,6 +138,52 @@ class ArjBackend : public Backend {
       return r;
     }
     r.ok = true;
+    return r;
+  }
+ private:
+  // "arj v" names every member in full on a line "001) name"; the next line begins with
+  // the version, the host and the original size.
+  ToolResult Members(const std::string& archive, const Request& request,
+                     std::vector<Member>& members) {
+    HostRun run = RunHostTool({kArj, "v", "-y", archive}, "");
+    ToolResult r = Checked(run, request);
+    if (!r.ok) return r;
+    const auto lines = Lines(run.output);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const auto at = line.find(") ");
+      if (at == std::string::npos || at == 0) continue;
+      bool digits = true;
+      for (std::size_t k = 0; k < at; ++k) {
+        digits = digits && std::isdigit(static_cast<unsigned char>(line[k]));
+      }
+      if (!digits) continue;
+      Member m{line.substr(at + 2), 0};
+      if (i + 1 < lines.size()) {
+        std::istringstream next(lines[i + 1]);
+        std::string version, host;
+        next >> version >> host >> m.size;
+      }
+      members.push_back(m);
+    }
+    return r;
+  }
+
+  // The host arj pauses two seconds for every file a wrong password fails, so the password
+  // is tried on one file first.
+  ToolResult PasswordCheck(const std::string& archive, const Request& request) {
+    ToolResult r;
+    r.ok = true;
+    if (!request.password) return r;
+    std::vector<Member> members;
+    if (!Members(archive, request, members).ok) return r;  // the full run will tell
+    for (const auto& m : members) {
+      if (m.size <= 0 || m.name.find_first_of("*?") != std::string::npos) continue;
+      std::vector<std::string> argv{kArj, "t", "-y", "-i"};
+      AddPassword(argv, request);
+      argv.insert(argv.end(), {archive, m.name});
+      return Checked(RunHostTool(argv, ""), request);
+    }
     return r;
   }
 };

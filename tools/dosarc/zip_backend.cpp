@@ -26,7 +26,8 @@ void AddPassword(std::vector<std::string>& argv, const Request& request) {
 
 // Why unzip failed, from what it printed.
 std::string UnzipFailure(const HostRun& run) {
-  if (Contains(run.output, "incorrect password")) return "wrong password";
+  // 82: no file could be decrypted.
+  if (Contains(run.output, "incorrect password") || run.exitCode == 82) return "wrong password";
   if (Contains(run.output, "unable to get password")) {
     return "the archive is protected by a password, and none was given";
   }
