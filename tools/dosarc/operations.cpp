@@ -45,6 +45,12 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// "an ARJ archive": the article as the format's name is spoken, letter by letter or not.
+std::string Kind(Format format) {
+  const bool an = format == Format::Arc || format == Format::Arj || format == Format::Lzh;
+  return std::string(an ? "an " : "a ") + InfoOf(format).name + " archive";
+}
+
 // Opens the archive a read operation names: it must be there and be what its name says.
 HostFile ReadableArchive(const Request& request) {
   HostFile archive = ResolveExisting(request.archive);
@@ -52,9 +58,7 @@ HostFile ReadableArchive(const Request& request) {
   struct stat st {};
   if (::stat(archive.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
       !LooksLike(request.format, archive.path)) {
-    return {"", ShownName(archive.path) + " is not " +
-                    (request.format == Format::Arc ? "an " : "a ") +
-                    InfoOf(request.format).name + " archive"};
+    return {"", ShownName(archive.path) + " is not " + Kind(request.format)};
   }
   return archive;
 }
@@ -129,8 +133,8 @@ int Pack(Backend& backend, const Request& request) {
   if (!target.error.empty()) return Failed(target.error);
   const bool existed = Exists(target.path);
   if (existed && !LooksLike(request.format, target.path)) {
-    return Failed(ShownName(target.path) + " exists and is not " + InfoOf(request.format).name +
-                  " archive; it was left as it was");
+    return Failed(ShownName(target.path) + " exists and is not " + Kind(request.format) +
+                  "; it was left as it was");
   }
   const Selection selection = SelectSources(request, {target.path});
   if (!selection.error.empty()) return Failed(selection.error);
