@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test|bench
 set -u
 build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev"
-test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free"
+test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free jlha-utils default-jre-headless"
 bench_pkgs="mc hyperfine"
 want="$build_pkgs"
 case "${1:-build}" in
