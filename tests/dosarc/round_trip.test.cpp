@@ -152,6 +152,15 @@ TEST_F(StandIn, AddingToAnArchiveKeepsWhatWasInIt) {
   EXPECT_EQ(ReadTree(E("")), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
 }
 
+TEST_F(StandIn, SpanningDiskettesIsToldAndOneFileMade) {
+  REQUIRE_HOST("/usr/bin/zip", "/usr/bin/unzip");
+  WriteTree(D("src"), {{"a.txt", "a"}});
+  const Outcome o = Run("pkzip.exe", {"-a", "-&v", "-r", "-p", "-en", "-^", Dos('e', "ny"), Dos('d', "src\\*.*")});
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_NE(o.output.find("no diskettes to span"), std::string::npos) << o.output;
+  EXPECT_EQ(ReadTree(E("")).size(), 1u);
+}
+
 TEST_F(StandIn, MasksMatchDosNames) {
   REQUIRE_HOST("/usr/bin/zip", "/usr/bin/unzip");
   WriteTree(D("src"), {{"a.txt", "1"}, {"B.TXT", "2"}, {"c.bat", "3"}, {"noext", "4"}});
@@ -162,6 +171,11 @@ TEST_F(StandIn, MasksMatchDosNames) {
   const Outcome bare = Run("pkunzip.exe", {"-vm", Dos('d', "bare")});
   EXPECT_NE(bare.output.find("noext"), std::string::npos) << "\"*\" is every name without extension";
   EXPECT_EQ(bare.output.find("a.txt"), std::string::npos) << bare.output;
+  // A name without wildcards is that one file, in any case.
+  ASSERT_EQ(Run("pkzip.exe", {"-a", Dos('d', "one"), Dos('d', "src\\C.BAT")}).exitCode, 0);
+  const Outcome one = Run("pkunzip.exe", {"-vm", Dos('d', "one")});
+  EXPECT_NE(one.output.find("c.bat"), std::string::npos) << one.output;
+  EXPECT_NE(one.output.find("1 file"), std::string::npos) << one.output;
 }
 
 }  // namespace

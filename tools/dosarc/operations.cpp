@@ -82,11 +82,21 @@ std::string CheckUnpacked(const Backend& backend, const std::vector<std::string>
   return {};
 }
 
+// The host tools name the archive by its host path; the user knows it by its DOS name.
+void ShowOutput(std::string output, const std::string& hostPath) {
+  const std::string shown = ShownName(hostPath);
+  for (std::size_t at = 0; (at = output.find(hostPath, at)) != std::string::npos;
+       at += shown.size()) {
+    output.replace(at, hostPath.size(), shown);
+  }
+  std::printf("%s", output.c_str());
+}
+
 int List(Backend& backend, const Request& request) {
   const HostFile archive = ReadableArchive(request);
   if (!archive.error.empty()) return Failed(archive.error);
   const ToolResult r = backend.list(archive.path, request);
-  std::printf("%s", r.output.c_str());
+  ShowOutput(r.output, archive.path);
   return r.ok ? 0 : Failed(r.error);
 }
 
@@ -95,7 +105,7 @@ int Test(Backend& backend, const Request& request) {
   if (!archive.error.empty()) return Failed(archive.error);
   Say("Testing " + ShownName(archive.path));
   const ToolResult r = backend.test(archive.path, request);
-  std::printf("%s", r.output.c_str());
+  ShowOutput(r.output, archive.path);
   if (!r.ok) return Failed(r.error);
   Say("No errors found in " + ShownName(archive.path) + ".");
   return 0;
