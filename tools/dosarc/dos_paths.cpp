@@ -1,6 +1,7 @@
 #include "dos_paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -125,7 +126,13 @@ HostFile ResolveExisting(const std::string& dosPath) {
 }
 
 HostFile ResolveDirectory(const std::string& dosPath) {
-  const auto host = vardeno::ResolveDosPath(dosPath.empty() ? "." : dosPath);
+  if (dosPath.empty()) {
+    // No directory given (Zoo's unpack): the current one, which the child shares with the host.
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return {"", "The current directory is gone"};
+    return {buffer, ""};
+  }
+  const auto host = vardeno::ResolveDosPath(dosPath);
   if (host.ioResult != 0) return {"", ErrorLine(host.ioResult, dosPath)};
   if (!IsDirectory(host.path)) return {"", "Directory not found: " + Shown(dosPath)};
   return {host.path, ""};

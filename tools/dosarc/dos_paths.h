@@ -28,7 +28,7 @@ struct HostFile {
 
 // An existing file or directory named by a DOS path.
 HostFile ResolveExisting(const std::string& dosPath);
-// A directory that must exist; "" is the current directory.
+// A directory that must exist; "" is the host's current directory.
 HostFile ResolveDirectory(const std::string& dosPath);
 // A file that may not exist yet: its directory must exist; a new name is lower case.
 HostFile ResolveNew(const std::string& dosPath);
