@@ -76,7 +76,7 @@ TEST_F(StandIn, TheRootDirectoryChoiceKeepsTheSourceDirectoryInTheNames) {
   WriteTree(D("spil"), {{"a.txt", "a\n"}, {"sub/b.txt", "b\n"}});
   fs::create_directories(E("zip"));
   fs::create_directories(E("arj"));
-  const std::string prefix = (D("spil").string().substr(1));  // as specified, below the root
+  const std::string prefix = (D("spil").string().substr(1));  // as the command line names it, below the root
   ASSERT_EQ(Run("pkzip.exe", {"-a", "-r", "-P", "-en", Dos('d', "ny"), Dos('d', "spil\\*.*")}).exitCode, 0);
   ASSERT_EQ(Run("arj.exe", {"a", "-r", "-m1", Dos('d', "ny"), Dos('d', "spil\\")}).exitCode, 0);
   ASSERT_EQ(Run("pkunzip.exe", {"-d", Dos('d', "ny"), Dos('e', "zip\\")}).exitCode, 0);

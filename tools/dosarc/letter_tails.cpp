@@ -161,7 +161,7 @@ std::string NoExtra(Request&, const std::string&) { return {}; }
 
 Parsed ParseArj(const Identity& identity, const std::vector<std::string>& words) {
   Request request;
-  request.paths = PathMode::Specified;  // ARJ keeps the path as given unless -e or -e1
+  request.paths = PathMode::AsGiven;  // ARJ keeps the path as given unless -e or -e1
   Parsed parsed = ReadCommandTail(identity, words, kArjCommands, kArjSwitches, request, NoExtra);
   if (!parsed.request) return parsed;
   bool je = false;
@@ -219,7 +219,7 @@ Parsed ParsePak(const Identity& identity, const std::vector<std::string>& words)
 
 Parsed ParseRar(const Identity& identity, const std::vector<std::string>& words) {
   Request request;
-  request.paths = PathMode::Specified;  // RAR keeps the path as given unless -ep1
+  request.paths = PathMode::AsGiven;  // RAR keeps the path as given unless -ep1
   return ReadCommandTail(identity, words, kRarCommands, kRarSwitches, request, NoExtra);
 }
 

@@ -11,7 +11,7 @@ const std::vector<SwitchRule> kPkzipSwitches = {
     {"-a", SwitchRule::Exact, [](Request& r, std::string_view) { r.operation = Operation::Pack; }},
     {"-r", SwitchRule::Exact, [](Request& r, std::string_view) { r.recurse = true; }},
     {"-p", SwitchRule::Exact, [](Request& r, std::string_view) { r.paths = PathMode::Relative; }},
-    {"-P", SwitchRule::Exact, [](Request& r, std::string_view) { r.paths = PathMode::Specified; }},
+    {"-P", SwitchRule::Exact, [](Request& r, std::string_view) { r.paths = PathMode::AsGiven; }},
     {"-ex", SwitchRule::Exact, [](Request& r, std::string_view) { Level(r, 9); }},
     {"-en", SwitchRule::Exact, [](Request& r, std::string_view) { Level(r, 6); }},
     {"-ef", SwitchRule::Exact, [](Request& r, std::string_view) { Level(r, 3); }},

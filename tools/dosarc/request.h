@@ -23,7 +23,7 @@ enum class Operation { Pack, Unpack, List, Test, SelfExtract };
 enum class PathMode {
   None,       // base names only
   Relative,   // below the source directory
-  Specified,  // with the source directory as the command line names it
+  AsGiven,    // with the source directory as the command line names it
 };
 
 struct Request {

@@ -63,9 +63,9 @@ void WalkDirectory(const Walk& walk, const std::string& dir, const std::string& 
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
-// Where "as specified" paths begin: the drive's root for an absolute directory, its
+// Where paths "as given" begin: the drive's root for an absolute directory, its
 // current directory for a relative one.
-std::string SpecifiedPrefix(const std::string& dosDir, const std::string& hostDir) {
+std::string AsGivenPrefix(const std::string& dosDir, const std::string& hostDir) {
   std::string drive = dosDir.size() >= 2 && dosDir[1] == ':' ? dosDir.substr(0, 2) : "";
   const std::string rest = dosDir.substr(drive.size());
   const bool absolute = !rest.empty() && rest[0] == '\\';
@@ -104,7 +104,7 @@ Selection SelectSources(const Request& request, const std::set<std::string>& exc
       return selection;
     }
     std::string storedDir;
-    if (request.paths == PathMode::Specified) storedDir = SpecifiedPrefix(dosDir, dir.path);
+    if (request.paths == PathMode::AsGiven) storedDir = AsGivenPrefix(dosDir, dir.path);
     const std::size_t before = selection.files.size();
     Walk walk{request, excluded, mask, exactName, selection.files};
     WalkDirectory(walk, dir.path, storedDir);
