@@ -49,7 +49,7 @@ const FormatInfo& InfoOf(Format format) {
 }
 
 std::optional<Identity> IdentityFromProgramName(std::string_view argv0) {
-  const auto slash = argv0.find_last_of('/');
+  const auto slash = argv0.find_last_of("/\\");
   std::string base(slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1));
   // DOS names have no case; a copy without the extension is taken as well.
   for (const auto& entry : kPrograms) {

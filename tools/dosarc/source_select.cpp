@@ -40,6 +40,7 @@ void WalkDirectory(const Walk& walk, const std::string& dir, const std::string& 
     const std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     if (name[0] == '.' && !walk.request.includeHidden) continue;  // hidden, as DOS shows it
+    if (name.starts_with(".dosarc-")) continue;  // a stand-in's work directory
     names.push_back(name);
   }
   ::closedir(handle);
