@@ -30,9 +30,5 @@ int main(int argc, char** argv) {
   InstallInterruptHandlers();
   LoadDriveTable();
   const int code = CarryOut(*parsed.request);
-  if (Interrupted()) {
-    std::printf("Interrupted.\n");
-    return 1;
-  }
-  return code;
+  return Interrupted() ? 1 : code;
 }
