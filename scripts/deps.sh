@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when they are missing.
-# Usage: scripts/deps.sh build|test|bench
+# Usage: scripts/deps.sh build|test|bench|fuzz
 set -u
 build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev"
 test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free"
 bench_pkgs="mc hyperfine"
+fuzz_pkgs="clang libclang-rt-14-dev"
 want="$build_pkgs"
 case "${1:-build}" in
   test) want="$want $test_pkgs" ;;
   bench) want="$want $test_pkgs $bench_pkgs" ;;
+  fuzz) want="$want $fuzz_pkgs" ;;
 esac
 missing=""
 for p in $want; do

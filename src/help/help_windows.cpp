@@ -1,7 +1,6 @@
 #include "help/help_windows.h"
 
-#include <string_view>
-
+#include "help/help_topics.h"
 #include "shell/globals.h"
 #include "ui/crt.h"
 #include "ui/primitives.h"
@@ -9,61 +8,57 @@
 
 namespace vardeno {
 
-using namespace literals;
-
 namespace {
 
-struct HelpLine {
-  int column, row;
-  std::string_view text;
-};
-
-enum class Ending { StaysOpen, WaitsForKey, TimedWait };
-
-struct Topic {
-  std::uint8_t number;
-  int topRow;
-  Ending ending;
-  std::initializer_list<HelpLine> lines;
-};
-
-void Show(const Topic& topic) {
-  windows.HelpWindow.Top = static_cast<std::uint16_t>(topic.topRow);
+// Opens HelpWindow at the topic's top row and writes its texts; nothing for a topic the
+// book does not have, which shows nothing.
+std::optional<HelpEnding> Draw(const HelpBook& book, std::uint8_t number) {
+  const std::optional<HelpPage> page = FindHelpTopic(book, number);
+  if (!page) return std::nullopt;
+  windows.HelpWindow.Top = static_cast<std::uint16_t>(page->topRow);
   OpenWindow(windows.HelpWindow);
-  for (const HelpLine& line : topic.lines) WriteAt(line.column, line.row, line.text);
-  if (topic.ending == Ending::WaitsForKey) {
-    WaitKey();
-    CloseWindow(windows.HelpWindow);
+  for (const HelpLine& line : page->lines) WriteAt(line.column, line.row, line.text);
+  return page->ending;
+}
+
+void Finish(HelpEnding ending) {
+  switch (ending) {
+    case HelpEnding::StaysOpen:
+      break;
+    case HelpEnding::WaitsForKey:
+      WaitKey();
+      CloseWindow(windows.HelpWindow);
+      break;
+    case HelpEnding::TimedWait:
+      TimedWait(5);
+      break;
   }
 }
 
-const Topic kDirectoryTopics[] = {
-    {4, 12, Ending::WaitsForKey,
-     {{2, 1, "  Vælg <KATALOG> <PRG.EXE> FØR DU BEGYNDER, AT PAKKE"_cp},
-      {4, 3, "Skriv hele stien til, hvor Zip,Arj o.s.v ligger"_cp},
-      {4, 4, "Det er vigtigt da VARDENO ellers ikke kan finde dem,"_cp},
-      {4, 5, "hvis man starter programmet op et i et andet katalog."_cp},
-      {4, 7, "For eksempel hvis zip,arj osv ligger i C:\\UTIL"_cp},
-      {4, 8, "Så skriver man:     c:\\util"_cp},
-      {4, 10, "                                       Tryk på en tast"_cp}}},
-};
-
-template <std::size_t N>
-void ShowFrom(const Topic (&topics)[N], std::uint8_t number) {
-  for (const Topic& topic : topics) {
-    if (topic.number == number) return Show(topic);
-  }
+void Show(const HelpBook& book, std::uint8_t number) {
+  if (const auto ending = Draw(book, number)) Finish(*ending);
 }
 
 }  // namespace
 
-// Only the start-up notice is here so far; the other topics come with the help texts.
-void PackHelp(std::uint8_t) {}
-void UnpackHelp(std::uint8_t) {}
-void MethodHelp(std::uint8_t) {}
-void ExtraHelp(std::uint8_t) {}
-void ProgramMenuHelp(std::uint8_t) {}
-void DirectoryHelp(std::uint8_t topic) { ShowFrom(kDirectoryTopics, topic); }
-void UnpackNotice(std::uint8_t) {}
+void PackHelp(std::uint8_t topic) { Show(kPackHelpBook, topic); }
+void UnpackHelp(std::uint8_t topic) { Show(kUnpackHelpBook, topic); }
+void MethodHelp(std::uint8_t topic) { Show(kMethodHelpBook, topic); }
+void ExtraHelp(std::uint8_t topic) { Show(kExtraHelpBook, topic); }
+void ProgramMenuHelp(std::uint8_t topic) { Show(kProgramMenuHelpBook, topic); }
+void DirectoryHelp(std::uint8_t topic) { Show(kDirectoryHelpBook, topic); }
+
+void UnpackNotice(std::uint8_t topic) {
+  const auto ending = Draw(kUnpackNoticeBook, topic);
+  if (!ending) return;
+  if (topic == 2) {
+    // The drive the files will land on: the program's own, after "pakket ud på drev:".
+    text.textColour(4);
+    text.gotoXY(45, 4);
+    if (!state.HomeDir.empty()) text.write(static_cast<std::uint8_t>(state.HomeDir.at(1)));
+    text.write(':');
+  }
+  Finish(*ending);
+}
 
 }  // namespace vardeno

@@ -1,0 +1,22 @@
+// The compression choices of the "Kompr." item, one menu per kind of archiver, drawn into
+// PickWindow, which the caller has placed and opened. Each writes the chosen switch into the
+// archiver's compression slot and sets CompressionLabel; Esc changes nothing.
+#pragma once
+
+namespace vardeno {
+
+// The two short tones every compression menu opens with.
+void ChoiceBeep();
+
+void FiveLevelsMenu();       // Zip, Arj, Sqz, Rar
+void NormalOrNoneMenu();     // Lha, Zoo, Dwc
+void MaximumOrNormalMenu();  // Arc, Pak
+void UcMenu();               // Uc2
+// Ha: HSC, ASC and no compression switched on and off, then "Slut"; no method at all
+// becomes ASC.
+void HaMethodsMenu();
+
+// The menu of the current Method.
+void CompressionMenu();
+
+}  // namespace vardeno
