@@ -59,11 +59,12 @@ void DrawExtras() {
 
 void MakeSelfExtractor() {
   SetupRecord& r = Setup();
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   if (choice == 1) {
     state.BrowseStart = 2;
-    BrowseFiles(3, " Exe af: ");
+    BrowseFiles(" Exe af: ", 3);
     if (state.Proceed != 0) {
       state.TargetFile = state.BrowsePath;
       const std::string_view entry = state.BrowseEntry.view();

@@ -53,10 +53,11 @@ void TypePath(std::string_view prompt, ShortString<80>& field, int rowTop) {
 
 void From() {
   SetupRecord& r = Setup();
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   if (choice == kBrowse) {
-    BrowseFiles(1, "Overfør sti til: \"Fra\""_cp);
+    BrowseFiles("Overfør sti til: \"Fra\""_cp, 1);
     if (state.Proceed != 0) {
       r.FromDir = state.BrowsePath;
       LowerCase(r.FromDir);
@@ -77,10 +78,11 @@ void From() {
 
 void To() {
   SetupRecord& r = Setup();
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   if (choice == kBrowse) {
-    BrowseFiles(1, "Overfør sti til: \"Til\""_cp);
+    BrowseFiles("Overfør sti til: \"Til\""_cp, 1);
     if (state.Proceed != 0) {
       r.ToPath = state.BrowsePath;
       LowerCase(r.ToPath);
@@ -92,12 +94,13 @@ void To() {
 
 void Name() {
   SetupRecord& r = Setup();
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   state.Password.clear();
   if (choice == kBrowse) {
     state.BrowseStart = 1;
-    BrowseFiles(3, " Overfør: ");
+    BrowseFiles(" Overfør: ", 3);
     if (state.Proceed == 0) return;
     ShortString<14>& entry = state.BrowseEntry;
     if (entry == ".\\" || entry == "..\\") entry.clear();

@@ -40,7 +40,7 @@ const CreateResult& ResultFor(int code) {
 
 void Browse() {
   state.BrowseStart = 0;
-  BrowseFiles(2, "");
+  BrowseFiles("", 2);
 }
 
 void CreateDirectory() {
@@ -63,8 +63,7 @@ void CreateDirectory() {
   state.NoDriveChange = 1;
   if (state.Proceed != 0) CheckDrive(name.empty() ? ' ' : name.at(1));
   if (state.Proceed != 0) {
-    const HostPath host = ResolveDosPath(name);
-    const int code = host.ioResult != kIoOk ? host.ioResult : MakeDirectory(host.path);
+    const int code = MakeDirectory(name);
     const CreateResult& result = ResultFor(code);
     std::string line(result.before);
     line += name.view();
@@ -89,11 +88,12 @@ void CreateDirectory() {
 
 void SetProgramDir() {
   ShortString<80>& dir = Setup().ProgramDir;
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   if (choice == 1) {
     state.BrowseStart = 0;
-    BrowseFiles(1, "Overfør sti til: \"Prg\""_cp);
+    BrowseFiles("Overfør sti til: \"Prg\""_cp, 1);
     if (state.Proceed != 0) {
       dir = state.BrowsePath.view().substr(0, state.BrowsePath.view().find('.'));
       LowerCase(dir);

@@ -49,11 +49,12 @@ void CloseWideInput() {
 
 void CrcTest() {
   SetupRecord& r = Setup();
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   if (choice == 1) {
     state.BrowseStart = 1;
-    BrowseFiles(3, "Crc test: ");
+    BrowseFiles("Crc test: ", 3);
     if (state.Proceed == 0) return;
     state.TargetFile = state.BrowsePath;
     const std::string_view entry = state.BrowseEntry.view();
@@ -92,12 +93,13 @@ void Message(std::string_view message) {
 
 void DeleteFile() {
   SetupRecord& r = Setup();
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   ShortString<80> shownName;
   if (choice == 1) {
     state.BrowseStart = 2;
-    BrowseFiles(3, "  Slet: ");
+    BrowseFiles("  Slet: ", 3);
     if (state.Proceed == 0) return;
     state.TargetFile = state.BrowsePath;
     state.TargetFile.append(state.BrowseEntry);
@@ -117,17 +119,18 @@ void DeleteFile() {
   }
   if (state.Proceed == 0) return;
   windows.InputWindow.Right = 40;
-  // The same test as before: the file must open for reading and writing, and be a file.
+  // The file must be a file (never a directory) and open for reading and writing.
   const HostPath host = ResolveDosPath(state.TargetFile);
+  std::uint8_t attributes = 0;
   DosFile probe;
-  if (host.ioResult != kIoOk || !IsRegularFile(host.path) || probe.openExisting(host.path) != kIoOk) {
+  if (host.ioResult != kIoOk || GetFileAttributes(state.TargetFile, attributes) != kIoOk ||
+      (attributes & kAttrDirectory) != 0 || probe.openExisting(host.path) != kIoOk) {
     Message("        Filen er ikke fundet!");
   } else {
     probe.close();
     DeleteConfirmDialog(shownName);
     if (state.Proceed != 0) {
-      // The file is named by the same host path that was tested and shown.
-      Message(EraseFile(host.path) == kIoOk ? "        Filen er nu slettet!"
+      Message(EraseFile(state.TargetFile) == kIoOk ? "        Filen er nu slettet!"
                                             : "        Filen kunne ikke slettes!");
     }
   }
@@ -157,7 +160,7 @@ void DosShell() {
   text.writeLine();
   text.writeLine("Skriv EXIT for, at vende tilbage til Vardeno....");
   CursorOn();
-  RunShell();
+  RunShell(text, *console);
   CursorOff();
 }
 

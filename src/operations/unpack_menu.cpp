@@ -80,11 +80,12 @@ void TypeField(std::string_view prompt, ShortString<80>& field, int top, int col
 }
 
 void From() {
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   if (choice == 1) {
     state.BrowseStart = 0;
-    BrowseFiles(1, "Overfør sti til: \"Fra\""_cp);
+    BrowseFiles("Overfør sti til: \"Fra\""_cp, 1);
     if (state.Proceed == 0) return;
     Setup().FromDir = state.BrowsePath;
     LowerCase(Setup().FromDir);
@@ -102,11 +103,12 @@ void To() {
     r.ToPath = std::string(1, state.HomeDir.empty() ? 'c' : state.HomeDir.at(1)) + ":\\";
     return;
   }
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   if (choice == 1) {
     state.BrowseStart = 0;
-    BrowseFiles(1, "Overfør sti til: \"Til\""_cp);
+    BrowseFiles("Overfør sti til: \"Til\""_cp, 1);
     if (state.Proceed == 0) return;
     r.ToPath = state.BrowsePath;
     LowerCase(r.ToPath);
@@ -116,12 +118,13 @@ void To() {
 }
 
 void Name() {
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   state.Password.clear();
   if (choice == 1) {
     state.BrowseStart = 1;
-    BrowseFiles(3, " Overfør: ");
+    BrowseFiles(" Overfør: ", 3);
     if (state.Proceed != 0) TakeArchiveEntry();
   } else {
     TypeField("Navn: ", Setup().ArchiveName, 17, 8, 8, false);
@@ -130,11 +133,12 @@ void Name() {
 
 void ShowFile() {
   SetupRecord& r = Setup();
-  const std::uint8_t choice = BrowseOrType();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
   if (state.Proceed == 0) return;
   if (choice == 1) {
     state.BrowseStart = 1;
-    BrowseFiles(3, "    Se: ");
+    BrowseFiles("    Se: ", 3);
     if (state.Proceed == 0) return;
     ArchiveKindFromName(state.BrowseEntry);
     if (state.ArchiveExt == "TMP") {
