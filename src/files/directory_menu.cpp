@@ -51,7 +51,7 @@ void CreateDirectory() {
   // The first three characters of ToPath; a shorter one ("a:") is filled with a backslash.
   std::string start = Setup().ToPath.str().substr(0, 3);
   if (start.size() < 3) start += '\\';
-  ShortString<80> name = start;
+  ShortString<80> name{std::string_view(start)};
   name.append(Setup().ArchiveName);
   WriteAt(2, 1, "Opret Katalog.: ");
   text.write(name);
