@@ -1,0 +1,200 @@
+#include "platform/terminal_session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "platform/speaker.h"
+
+namespace vardeno::terminal_session {
+
+namespace {
+
+// Alternate screen, Alt sends Esc (xterm's metaSendsEscape).
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?1036h";
+// Plain colours, cursor on, Alt back, main screen.
+constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1036l\x1b[?1049l";
+
+// Signals that end the program: the default action follows the restore.
+constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,
+                                               SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+constexpr std::array<int, 3> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+
+// Read by signal handlers: set before the handlers go in, not changed while they are.
+struct State {
+  int in = -1, out = -1;
+  termios saved{}, raw{};
+  bool speaker = false;
+  int pipeRead = -1, pipeWrite = -1;
+  volatile sig_atomic_t active = 0;
+  std::array<struct sigaction, kEndingSignals.size()> previousEnding{};
+  std::array<struct sigaction, kEventSignals.size()> previousEvent{};
+  bool atExitInstalled = false;
+};
+State state;
+
+alignas(16) char alternateStack[64 * 1024];
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a terminal that is gone takes nothing more
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Both async-signal-safe.
+void Restore() {
+  if (state.speaker) SpeakerTone(state.out, 0);
+  WriteAll(state.out, kLeave, sizeof kLeave - 1);
+  ::tcsetattr(state.in, TCSANOW, &state.saved);
+}
+void Apply() {
+  ::tcsetattr(state.in, TCSANOW, &state.raw);
+  WriteAll(state.out, kEnter, sizeof kEnter - 1);
+}
+
+void Notify(Event event) {
+  const char byte = static_cast<char>(event);
+  (void)!::write(state.pipeWrite, &byte, 1);
+}
+
+void OnEndingSignal(int signal) {
+  if (state.active) {
+    state.active = 0;
+    Restore();
+  }
+  // The handler was reset on entry and the signal is not blocked: this ends the process
+  // as the signal would have, core dump included.
+  ::raise(signal);
+}
+
+void OnEventSignal(int signal) {
+  const int savedErrno = errno;
+  if (signal == SIGWINCH) {
+    Notify(kResized);
+  } else if (signal == SIGTSTP) {
+    if (state.active) Restore();
+    struct sigaction stop{};
+    stop.sa_handler = SIG_DFL;
+    struct sigaction ours{};
+    ::sigaction(SIGTSTP, &stop, &ours);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(SIGTSTP);  // stops here; SIGCONT's handler sets the terminal up again
+    ::sigaction(SIGTSTP, &ours, nullptr);
+  } else if (signal == SIGCONT) {
+    if (state.active) Apply();
+    Notify(kResumed);
+  }
+  errno = savedErrno;
+}
+
+void RestoreAtExit() {
+  if (state.active) Give();
+}
+
+void Install() {
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  ::sigaltstack(&stack, nullptr);  // a stack overflow still gets its restore
+
+  struct sigaction ending{};
+  ending.sa_handler = OnEndingSignal;
+  ending.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+  sigemptyset(&ending.sa_mask);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], &ending, &state.previousEnding[i]);
+  }
+  struct sigaction event{};
+  event.sa_handler = OnEventSignal;
+  event.sa_flags = SA_RESTART;
+  sigemptyset(&event.sa_mask);
+  for (const int s : kEventSignals) sigaddset(&event.sa_mask, s);
+  for (std::size_t i = 0; i < kEventSignals.size(); ++i) {
+    ::sigaction(kEventSignals[i], &event, &state.previousEvent[i]);
+  }
+}
+
+void Uninstall() {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], &state.previousEnding[i], nullptr);
+  }
+  for (std::size_t i = 0; i < kEventSignals.size(); ++i) {
+    ::sigaction(kEventSignals[i], &state.previousEvent[i], nullptr);
+  }
+}
+
+// Like cfmakeraw, but output processing stays on so that a stray line from elsewhere
+// still starts at the left edge.
+termios RawFrom(const termios& cooked) {
+  termios raw = cooked;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON | IXOFF);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+bool Take(int inFd, int outFd, bool speaker) {
+  if (state.active) return true;
+  if (::tcgetattr(inFd, &state.saved) != 0) return false;
+  if (state.pipeRead < 0) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    state.pipeRead = fds[0];
+    state.pipeWrite = fds[1];
+  }
+  state.in = inFd;
+  state.out = outFd;
+  state.raw = RawFrom(state.saved);
+  state.speaker = speaker;
+  if (::tcsetattr(inFd, TCSANOW, &state.raw) != 0) return false;
+  if (!state.atExitInstalled) {
+    std::atexit(RestoreAtExit);
+    state.atExitInstalled = true;
+  }
+  Install();
+  state.active = 1;
+  WriteAll(outFd, kEnter, sizeof kEnter - 1);
+  return true;
+}
+
+void Give() {
+  if (!state.active) return;
+  state.active = 0;
+  Uninstall();
+  Restore();
+}
+
+bool Active() { return state.active != 0; }
+
+int EventDescriptor() { return state.pipeRead; }
+
+unsigned TakeEvents() {
+  unsigned events = 0;
+  char bytes[64];
+  for (;;) {
+    const ssize_t n = ::read(state.pipeRead, bytes, sizeof bytes);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) events |= static_cast<unsigned char>(bytes[i]);
+  }
+  return events;
+}
+
+}  // namespace vardeno::terminal_session
