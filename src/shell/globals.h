@@ -39,6 +39,7 @@ struct ProgramState {
   ShortString<14> BrowseEntry;
   std::uint8_t BrowseStart = 0;
   std::uint8_t NoDriveChange = 0;
+  ShortString<6> ProbeName;
 };
 
 // The one instance; `ResetProgramState` gives a fresh one.
