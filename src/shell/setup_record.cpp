@@ -19,6 +19,7 @@ namespace {
 std::string ConfigDosPath() { return state.HomeDir.str() + "vardeno.cfg"; }
 
 std::string ConfigHostPath() {
+  if (!state.HomeHostDir.empty()) return state.HomeHostDir + "/vardeno.cfg";
   const HostPath resolved = ResolveDosPath(ConfigDosPath());
   if (resolved.ioResult != kIoOk) {
     RunTimeError(resolved.ioResult, "cannot reach the configuration file " + ConfigDosPath());
