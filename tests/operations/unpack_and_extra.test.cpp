@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archivers/archiver_profiles.h"
+#include "shell/globals.h"
 #include "support/program_run.h"
 #include "support/recording_archivers.h"
 
