@@ -51,13 +51,13 @@ TEST_F(Menus, LhaUnpackWithoutDirectoriesAsksEveryTime) {
     r.ToPath = "c:\\spil\\";
   });
   program.console.keys("R").keys("S").down().enter().enter().enter();
-  program.console.keys("S").check([] { EXPECT_EQ(ScreenText(31, 7, 1), "►"); });
+  program.console.keys("S").check([] { EXPECT_EQ(ScreenText(32, 7, 1), "►"); });
   program.console.esc();
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
   ASSERT_EQ(archivers.runs().size(), 1u);
   EXPECT_EQ(lastRun(), (Words{"lha.exe", "e", "/rxplcdm", "c:\\ny", "c:\\"}));
-  EXPECT_EQ(ReadFile(program.configPath()).substr(844, 8), std::string("\x07" "c:\\spil\\", 8));
+  EXPECT_EQ(ReadFile(program.configPath()).substr(844, 9), std::string("\x08" "c:\\spil\\", 9));
 }
 
 TEST_F(Menus, SeFilListsATypedArchiveWithTheListSwitch) {
@@ -73,7 +73,7 @@ TEST_F(Menus, SeFilListsATypedArchiveWithTheListSwitch) {
 TEST_F(Menus, ZooTilNamesTheProgramsOwnDrive) {
   configure([](SetupRecord& r) { r.Method = kZoo; });
   program.console.keys("R").keys("T").check([] {
-    EXPECT_EQ(ScreenText(17, 21, 35), "  Man kan ikke vælge Til med Zoo.  ");
+    EXPECT_EQ(ScreenText(17, 20, 35), "  Man kan ikke vælge Til med Zoo.  ");
   });
   program.console.enter();
   program.console.check([] { EXPECT_EQ(vardeno::Setup().ToPath, "c:\\"); });

@@ -17,7 +17,8 @@ RecordingArchivers::RecordingArchivers(const std::filesystem::path& directory)
   std::filesystem::create_directories(directory);
   for (const char* name : kNames) {
     const auto path = directory / name;
-    std::ofstream(path) << "#!/bin/sh\n{ echo '--' \"$(basename \"$0\")\"; for a; do echo \"$a\"; done; } >> \"$VARDENO_RECORD\"\n";
+    std::ofstream(path) << "#!/bin/sh\n{ printf -- '-- %s\\n' \"$(basename \"$0\")\"; "
+                            "printf '%s\\n' \"$@\"; } >> \"$VARDENO_RECORD\"\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   }
   ::setenv("VARDENO_RECORD", record_.c_str(), 1);
