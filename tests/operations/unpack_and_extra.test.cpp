@@ -97,12 +97,13 @@ TEST_F(Menus, SletFilDeletesOnlyAfterFortsaet) {
   const auto typeVictim = [&] {
     program.console.keys("V");
     typeIt();
-    for (int i = 0; i < 4; ++i) program.console.key(8);  // "a:ny" away
+    // Udpak has been passed on the way, so ToPath reads "a:\\": "a:\\ny" away.
+    for (int i = 0; i < 5; ++i) program.console.key(8);
     program.console.keys("c:\\victim.txt").enter();
   };
   program.console.right().right().right().right();
   typeVictim();
-  program.console.check([] { EXPECT_EQ(ScreenText(45, 21, 6), "Afbryd"); });
+  program.console.check([] { EXPECT_EQ(ScreenText(46, 21, 6), "Afbryd"); });
   program.console.enter();  // the dialog starts on "Afbryd"
   program.console.check([&] { EXPECT_TRUE(std::filesystem::exists(program.home / "victim.txt")); });
   typeVictim();
@@ -120,7 +121,7 @@ TEST_F(Menus, SletFilNeverDeletesADirectory) {
   std::filesystem::create_directory(program.home / "keep");
   program.console.right().right().right().right().keys("V");
   typeIt();
-  for (int i = 0; i < 4; ++i) program.console.key(8);
+  for (int i = 0; i < 5; ++i) program.console.key(8);
   program.console.keys("c:\\keep").enter().check([] {
     EXPECT_NE(ScreenRow(14).find("Filen er ikke fundet!"), std::string::npos);
   });
