@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test|bench|fuzz
 set -u
 build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev"
-test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free"
+test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free jlha-utils default-jre-headless"
 bench_pkgs="mc hyperfine"
 fuzz_pkgs="clang libclang-rt-14-dev"
 want="$build_pkgs"

@@ -1,9 +1,276 @@
+#include "operations/unpack_menu.h"
+
+#include "archivers/archiver_profiles.h"
+#include "files/drive_check.h"
+#include "files/file_browser.h"
+#include "help/help_windows.h"
+#include "operations/archive_kind.h"
+#include "operations/archiver_runner.h"
+#include "operations/listing_viewer.h"
+#include "operations/password_entry.h"
 #include "shell/pull_downs.h"
+#include "ui/crt.h"
+#include "ui/line_editor.h"
+#include "ui/primitives.h"
 #include "ui/pull_down_frame.h"
 
 namespace vardeno {
 
-// The items are not built yet: each only redraws the pull-down.
-std::uint8_t UnpackMenu() { return PullDownFrame(kUnpackPullDown, {}); }
+using namespace literals;
+
+namespace {
+
+// The command that lists an archive, by Method.
+constexpr std::string_view kListSwitches[12] = {
+    "", " -vm ", " l ", " l ", " vf ", " -vm ", " l ", " v ", " l ", " v ", " V ", " l "};
+
+struct UnpackOption {
+  std::string_view text;
+  std::string_view slot;
+};
+struct UnpackOptions {
+  UnpackOption row2, row3;
+};
+constexpr UnpackOptions kDirectoryOptions{{"Udpakkes med kataloger", "x "},
+                                          {"Udpakkes uden kataloger", "e "}};
+constexpr UnpackOptions kZooOptions{{"Spørg før overskrivning"_cp, "xS "},
+                                    {"Afbryd hvis filen findes", "e "}};
+
+bool MethodIn(std::initializer_list<int> methods) {
+  for (const int m : methods) {
+    if (Setup().Method == m) return true;
+  }
+  return false;
+}
+
+void SetUnpackProgram() {
+  if (Setup().Method == kZip) state.ArchiverExe = "pkunzip.exe";
+  if (Setup().Method == kArc) state.ArchiverExe = "pkunpak.exe";
+}
+
+void OpenInputRows(int top, int right = 63) {
+  WindowRecord& w = windows.InputWindow;
+  w.setRect(3, top, right, top + 2);
+  OpenWindow(w);
+}
+
+// The name and kind of an archive taken over in the browser.
+void TakeArchiveEntry() {
+  SetupRecord& r = Setup();
+  ShortString<14>& entry = state.BrowseEntry;
+  if (entry == ".\\" || entry == "..\\") entry.clear();
+  if (!entry.empty()) r.ArchiveName = entry.view().substr(0, entry.view().find('.'));
+  ArchiveKindFromName(entry);
+  LowerCase(r.ArchiveName);
+  if (!r.ArchiveName.empty() && r.ArchiveName.at(r.ArchiveName.size()) == '\\') {
+    r.ArchiveName.cutTo(r.ArchiveName.size() - 1);
+  }
+}
+
+void TypeField(std::string_view prompt, ShortString<80>& field, int top, int column, int max,
+               bool checkParts) {
+  CursorOn();
+  OpenInputRows(top);
+  WriteAt(2, 1, prompt);
+  text.write(field);
+  text.gotoXY(column, 1);
+  EditLine(field, max);
+  if (checkParts) CheckNameLength(field, column);
+  CloseWindow(windows.InputWindow);
+}
+
+void From() {
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
+  if (state.Proceed == 0) return;
+  if (choice == 1) {
+    state.BrowseStart = 0;
+    BrowseFiles("Overfør sti til: \"Fra\""_cp, 1);
+    if (state.Proceed == 0) return;
+    Setup().FromDir = state.BrowsePath;
+    LowerCase(Setup().FromDir);
+    TakeArchiveEntry();
+  } else {
+    TypeField("Fra: ", Setup().FromDir, 13, 7, 40, true);
+  }
+}
+
+void To() {
+  SetupRecord& r = Setup();
+  if (r.Method == kZoo) {
+    UnpackNotice(2);
+    CloseWindow(windows.HelpWindow);
+    r.ToPath = std::string(1, state.HomeDir.empty() ? 'c' : state.HomeDir.at(1)) + ":\\";
+    return;
+  }
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
+  if (state.Proceed == 0) return;
+  if (choice == 1) {
+    state.BrowseStart = 0;
+    BrowseFiles("Overfør sti til: \"Til\""_cp, 1);
+    if (state.Proceed == 0) return;
+    r.ToPath = state.BrowsePath;
+    LowerCase(r.ToPath);
+  } else {
+    TypeField("Til: ", r.ToPath, 15, 7, 40, true);
+  }
+}
+
+void Name() {
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
+  if (state.Proceed == 0) return;
+  state.Password.clear();
+  if (choice == 1) {
+    state.BrowseStart = 1;
+    BrowseFiles(" Overfør: ", 3);
+    if (state.Proceed != 0) TakeArchiveEntry();
+  } else {
+    TypeField("Navn: ", Setup().ArchiveName, 17, 8, 8, false);
+  }
+}
+
+void ShowFile() {
+  SetupRecord& r = Setup();
+  std::uint8_t choice = 0;
+  BrowseOrType(choice);
+  if (state.Proceed == 0) return;
+  if (choice == 1) {
+    state.BrowseStart = 1;
+    BrowseFiles("    Se: ", 3);
+    if (state.Proceed == 0) return;
+    ArchiveKindFromName(state.BrowseEntry);
+    if (state.ArchiveExt == "TMP") {
+      ListingViewer();
+      return;
+    }
+    state.TargetFile = state.BrowsePath;
+    const std::string_view entry = state.BrowseEntry.view();
+    state.TargetFile.append(entry.substr(0, entry.find('.')));
+    LowerCase(state.TargetFile);
+  } else {
+    CursorOn();
+    OpenInputRows(13, 70);
+    state.TargetFile = r.FromDir;
+    state.TargetFile.append(r.ArchiveName);
+    WriteAt(2, 1, "Se *.");
+    text.write(state.ArchiveExt);
+    text.write(": ");
+    text.write(state.TargetFile);
+    text.gotoXY(12, 1);
+    EditLine(state.TargetFile, 40);
+    CheckNameLength(state.TargetFile, 12);
+    CloseWindow(windows.InputWindow);
+    windows.InputWindow.Right = 63;
+    CursorOff();
+  }
+  if (state.Proceed == 0) return;
+  const int method = r.Method >= 1 && r.Method <= 11 ? r.Method : 0;
+  state.CommandLine = kListSwitches[method];
+  state.CommandLine.append(" ");
+  state.CommandLine.append(state.TargetFile);
+  SetUnpackProgram();
+  RunArchiver(state.ArchiverExe);
+}
+
+void Start() {
+  SetupRecord& r = Setup();
+  if (r.PasswordOn == 1 && MethodIn({kZip, kArj, kArc, kPak, kRar, kDwc})) PasswordEntry();
+  if (state.Proceed != 0 && MethodIn({kLha, kZoo, kHa})) UnpackOptionsDialog(r.Method);
+  if (state.Proceed != 0) {
+    WindowRecord& clock = windows.ClockWindow;
+    clock.Left = 26;
+    clock.Right = 45;
+    OpenWindow(clock);
+    WriteAt(2, 2, "Ctrl+C  Afbryder");
+    if (r.HelpOn == 1) UnpackNotice(1);
+    TimedWait(2);
+    CloseWindow(windows.HelpWindow);
+    CloseWindow(clock);
+    clock.Left = 21;
+    clock.Right = 40;
+  }
+  state.NoDriveChange = 1;
+  if (state.Proceed != 0) CheckDrive(r.FromDir.empty() ? ' ' : r.FromDir.at(1));
+  if (state.Proceed != 0) CheckDrive(r.ToPath.empty() ? ' ' : r.ToPath.at(1));
+  state.NoDriveChange = 0;
+  if (state.Proceed != 0) RunUnpack();
+  r.PackSwitches[kPackPasswordSlot].clear();
+  r.UnpackSwitches[kUnpackPasswordSlot].clear();
+}
+
+}  // namespace
+
+void FixUnpackPaths() {
+  ShortString<80>& from = Setup().FromDir;
+  if (from.size() > 3 && from.at(3) == '\\' && from.at(from.size()) != '\\') from.append('\\');
+  ShortString<80>& to = Setup().ToPath;
+  if (to.empty() || to.at(to.size()) != '\\') to.append('\\');
+}
+
+void UnpackOptionsDialog(std::uint8_t method) {
+  const UnpackOptions& options = method == kZoo ? kZooOptions : kDirectoryOptions;
+  WindowRecord& w = windows.HelpWindow;
+  w.Right = 61;
+  w.Bottom = 10;
+  OpenDialog();
+  Beep(700, 50);
+  int row = 2;
+  for (bool done = false; !done;) {
+    text.textColour(0);
+    WriteAt(4, 2, options.row2.text);
+    WriteAt(4, 3, options.row3.text);
+    text.textColour(4);
+    WriteAt(2, row, "\x10");
+    const std::uint8_t key = ReadKey();
+    WriteAt(2, row, " ");
+    switch (key) {
+      case kScanUp:
+      case kScanDown: row = row == 2 ? 3 : 2; break;
+      case kEsc:
+        row = 2;
+        state.Proceed = 0;
+        done = true;
+        break;
+      case kEnter: done = true; break;
+      default: break;
+    }
+  }
+  Setup().UnpackSwitches[1] = row == 2 ? options.row2.slot : options.row3.slot;
+  CloseDialog();
+}
+
+std::uint8_t UnpackMenu() {
+  PullDownHooks hooks;
+  hooks.prepare = [] {
+    SetUnpackProgram();
+    FixUnpackPaths();
+  };
+  hooks.afterKey = [] {
+    CursorOff();
+    FixUnpackPaths();
+    SetUnpackProgram();
+  };
+  hooks.perform = [](std::uint8_t letter) {
+    switch (letter) {
+      case 'F': From(); break;
+      case 'T': To(); break;
+      case 'N': Name(); break;
+      case 'B': ShowFile(); break;
+      case 'S': Start(); break;
+    }
+    return ItemOutcome{};
+  };
+  const std::uint8_t code = PullDownFrame(kUnpackPullDown, hooks);
+  windows.InputWindow.Top = 13;
+  windows.InputWindow.Bottom = 15;
+  // Only the backslash FixUnpackPaths added goes.
+  ShortString<80>& from = Setup().FromDir;
+  if (from.size() > 3 && from.at(3) == '\\' && from.at(from.size()) == '\\') {
+    from.cutTo(from.size() - 1);
+  }
+  return code;
+}
 
 }  // namespace vardeno

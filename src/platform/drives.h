@@ -3,7 +3,7 @@
 // C: is the host's root and its current directory the host's; A: and B: are diskette
 // drives without a diskette (not ready); other letters are invalid unless mapped. DOS names
 // resolve without regard to case; a host name that is no DOS 8.3 name is shown under a
-// stable alias (LONGNA~1.TXT) that resolves back to it.
+// stable alias (LONGNA~1.TXT, see host_listing.h) that resolves back to it.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,7 @@ struct DriveTable {
     std::string currentDir;  // DOS form below the root, "" or "\UTIL" style
   };
   Drive drives[26];
+  char currentDrive = 'C';  // the drive of a path without a letter
 
   DriveTable();  // the standard table
   void map(char letter, std::string hostRoot);
@@ -28,7 +29,8 @@ struct DriveTable {
   Drive& drive(char letter);
   const Drive& drive(char letter) const;
 
-  // The table as one line of text, for a child program's environment, and back.
+  // The table as one line of text, for a child program's environment, and back. Any bytes
+  // in the host paths survive; text that is not such a line decodes to nothing.
   std::string encode() const;
   static std::optional<DriveTable> decode(std::string_view text);
 };
@@ -46,12 +48,15 @@ struct HostPath {
 };
 
 // A DOS path (absolute or relative to the drive's current directory, any case, aliases
-// allowed) as a host path. The last part need not exist: it is then matched as typed,
-// lower-cased for new files.
+// allowed; a long host name may also be typed in full) as a host path. The last part need
+// not exist: it then becomes a new lower-case host name, cut to 8.3 as DOS cuts a typed
+// name. Path missing, a part no DOS name can be, wildcards, or ".." above the drive's
+// root give 3. Wildcards are matched by the directory search (dos_directory.h), not here.
 HostPath ResolveDosPath(std::string_view dosPath);
 
 // A host path as the DOS path that names it: drive letter, colon, backslashes, upper-case
-// names, aliases for names that are no DOS names. Empty when no drive covers it.
+// names, aliases for names that are no DOS names. The drive whose root covers most of the
+// path is taken. Empty when no drive covers it.
 std::string DosPathOfHost(std::string_view hostPath);
 
 }  // namespace vardeno

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/dos_file.h"
 #include "shell/setup_record.h"
@@ -26,6 +27,9 @@ struct ProgramState {
   DosFile ConfigFile;
 
   ShortString<80> HomeDir;
+  // The same directory as the host names it. The DOS form may use aliases that a change
+  // next to it can shift, so the configuration file is opened by this one.
+  std::string HomeHostDir;
   ShortString<40> ArchiverExe;
   ShortString<140> CommandLine;
   ShortString<3> ArchiveExt;
@@ -39,6 +43,7 @@ struct ProgramState {
   ShortString<14> BrowseEntry;
   std::uint8_t BrowseStart = 0;
   std::uint8_t NoDriveChange = 0;
+  ShortString<6> ProbeName;
 };
 
 // The one instance; `ResetProgramState` gives a fresh one.

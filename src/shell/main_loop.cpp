@@ -85,6 +85,7 @@ void StartUp(const ProgramSetup& setup) {
     }
   }
   state.HomeDir = HomeDirFromProgramPath(DosPathOfHost(setup.hostProgramPath));
+  state.HomeHostDir = setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/'));
   state.BrowseStart = 0;
   LoadConfig();
   ApplyColours();

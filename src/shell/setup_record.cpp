@@ -23,6 +23,7 @@ std::optional<SetupRecord> recordOnDisk;
 std::string ConfigDosPath() { return state.HomeDir.str() + "vardeno.cfg"; }
 
 std::string ConfigHostPath() {
+  if (!state.HomeHostDir.empty()) return state.HomeHostDir + "/vardeno.cfg";
   const HostPath resolved = ResolveDosPath(ConfigDosPath());
   if (resolved.ioResult != kIoOk) {
     RunTimeError(resolved.ioResult, "cannot reach the configuration file " + ConfigDosPath());

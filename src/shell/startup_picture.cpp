@@ -13,13 +13,16 @@ constexpr std::size_t kRowBytes = 160;  // 80 cells of character and attribute
 
 }  // namespace
 
-void Uncrunch(const std::uint8_t* data, std::uint8_t* destination, std::size_t length) {
+void Uncrunch(const std::uint8_t* data, std::uint8_t* destination, std::size_t length,
+              std::size_t room) {
   std::uint8_t attribute = 0;
-  std::uint8_t* rowStart = destination;
-  std::uint8_t* cell = destination;
+  std::size_t rowStart = 0;
+  std::size_t cell = 0;
   const auto put = [&](std::uint8_t character) {
-    cell[0] = character;
-    cell[1] = attribute;
+    if (cell + 1 < room) {
+      destination[cell] = character;
+      destination[cell + 1] = attribute;
+    }
     cell += 2;
   };
   for (std::size_t i = 0; i < length; ++i) {
@@ -51,7 +54,8 @@ void Uncrunch(const std::uint8_t* data, std::uint8_t* destination, std::size_t l
 
 void ShowStartupPicture() {
   const std::span<const std::uint8_t> picture = StartupPicture();
-  Uncrunch(picture.data(), text.screen.page.bytes.data(), picture.size());
+  Uncrunch(picture.data(), text.screen.page.bytes.data(), picture.size(),
+           kScreenColumns * kScreenRows * 2);
   TimedWait(5);
 }
 

@@ -6,8 +6,10 @@
 
 namespace vardeno {
 
-// Decodes `length` bytes of crunched screen data into cells from `destination` on.
-void Uncrunch(const std::uint8_t* data, std::uint8_t* destination, std::size_t length);
+// Decodes `length` bytes of crunched screen data into cells from `destination` on. Cells
+// that would fall past `room` bytes of the destination are not written.
+void Uncrunch(const std::uint8_t* data, std::uint8_t* destination, std::size_t length,
+              std::size_t room);
 
 // Shows the picture and waits; Proceed is 0 when the user pressed Esc.
 void ShowStartupPicture();

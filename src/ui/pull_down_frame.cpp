@@ -19,6 +19,16 @@ const PullDownDefinition kProgramPullDown{" Vardeno", 39, 49, &Windows::ProgramM
 
 namespace {
 
+void OpenTitleAndWindow(const PullDownDefinition& d) {
+  WindowRecord& title = windows.MenuTitleBox;
+  title.Left = static_cast<std::uint16_t>(d.titleLeft);
+  title.Right = static_cast<std::uint16_t>(d.titleRight);
+  OpenWindow(title);
+  text.textColour(7);
+  WriteAt(1, 1, d.title);
+  OpenWindow(windows.*d.window);
+}
+
 class Frame {
  public:
   Frame(const PullDownDefinition& d, const PullDownHooks& h)
@@ -101,21 +111,12 @@ class Frame {
   }
 
   void open() {
-    WindowRecord& title = windows.MenuTitleBox;
-    title.Left = static_cast<std::uint16_t>(d_.titleLeft);
-    title.Right = static_cast<std::uint16_t>(d_.titleRight);
-    OpenWindow(title);
-    text.textColour(7);
-    WriteAt(1, 1, d_.title);
-    OpenWindow(window_);
+    OpenTitleAndWindow(d_);
     if (h_.drawExtras) h_.drawExtras();
     HighlightRow(window_, item_);
   }
 
-  void close() {
-    CloseWindow(window_);
-    CloseWindow(windows.MenuTitleBox);
-  }
+  void close() { ClosePullDown(d_); }
 
   void redraw() {
     close();
@@ -131,6 +132,16 @@ class Frame {
 };
 
 }  // namespace
+
+void OpenPullDown(const PullDownDefinition& definition, int item) {
+  OpenTitleAndWindow(definition);
+  HighlightRow(windows.*definition.window, item);
+}
+
+void ClosePullDown(const PullDownDefinition& definition) {
+  CloseWindow(windows.*definition.window);
+  CloseWindow(windows.MenuTitleBox);
+}
 
 std::uint8_t PullDownFrame(const PullDownDefinition& definition, const PullDownHooks& hooks) {
   return Frame(definition, hooks).run();

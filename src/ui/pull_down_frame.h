@@ -53,6 +53,11 @@ struct PullDownHooks {
 
 std::uint8_t PullDownFrame(const PullDownDefinition& definition, const PullDownHooks& hooks);
 
+// The lit title and the pull-down's window with the bar on `item`, and closing both; for
+// items that redraw under their own pull-down.
+void OpenPullDown(const PullDownDefinition& definition, int item);
+void ClosePullDown(const PullDownDefinition& definition);
+
 // The pull-downs' definitions, by menu position order.
 extern const PullDownDefinition kPackPullDown, kUnpackPullDown, kMethodPullDown,
     kDirectoryPullDown, kExtraPullDown, kProgramPullDown;

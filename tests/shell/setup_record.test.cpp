@@ -65,10 +65,14 @@ TEST(SetupRecord, DefaultsAreTheDocumentedOnes) {
 
 class ConfigFile : public ::testing::Test {
  protected:
+  // D: over the test's own directory: an alias of a directory in /tmp can shift while
+  // other tests create their directories beside it.
   void SetUp() override {
     ResetDrives();
-    state.HomeDir = DosPathOfHost(dir.path().string()) + "\\";
+    drives.map('D', dir.path().string());
+    state.HomeDir = "D:\\";
   }
+  void TearDown() override { ResetDrives(); }
   std::filesystem::path file() const { return dir / "vardeno.cfg"; }
   std::string record(const SetupRecord& r) const {
     return std::string(reinterpret_cast<const char*>(&r), sizeof r);
@@ -87,8 +91,6 @@ TEST_F(ConfigFile, OverlongLengthsAreCutAndPasswordsNeverCarryOver) {
   stored.Method = 255;
   stored.Colours[2] = 200;
   WriteFile(file(), record(stored) + std::string(901, 'z'));
-  // Keep a copy of the record before the state is reset by the fixture's loader.
-  state.HomeDir = DosPathOfHost(dir.path().string()) + "\\";
   LoadConfig();
   EXPECT_EQ(vardeno::Setup().FromDir.size(), 80u);
   EXPECT_EQ(vardeno::Setup().FromDir.length, 80);
@@ -120,7 +122,7 @@ TEST_F(ConfigFile, AMissingFileIsCreatedEmptyAndFilledAtSave) {
 
 TEST_F(ConfigFile, ACreateFailureIsARunTimeErrorNamingTheFile) {
   // A home directory that has gone: the file can be neither opened nor created.
-  state.HomeDir = DosPathOfHost((dir / "gone").string()) + "\\";
+  state.HomeDir = "D:\\GONE\\";
   try {
     LoadConfig();
     FAIL() << "expected the program to stop";

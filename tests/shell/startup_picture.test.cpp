@@ -25,7 +25,7 @@ ScreenPage Decoded(const Bytes& data, int row = 1, std::size_t length = SIZE_MAX
   ScreenPage page;
   page.bytes.fill(kUntouched);
   Uncrunch(data.data(), page.bytes.data() + ScreenPage::Offset(1, row),
-           std::min(length, data.size()));
+           std::min(length, data.size()), kScreenPageBytes - ScreenPage::Offset(1, row));
   return page;
 }
 
@@ -85,6 +85,19 @@ TEST(Uncrunch, StopsAfterTheGivenLengthAndStartsAtTheDestination) {
   EXPECT_EQ(page.character(1, 2), kUntouched);
   EXPECT_EQ(page.character(1, 3), 'A');
   EXPECT_EQ(page.character(1, 4), 'B');
+}
+
+TEST(Uncrunch, NeverWritesPastTheRoomItIsGiven) {
+  ScreenPage page;
+  page.bytes.fill(kUntouched);
+  // A run of 256 blanks from row 25, column 70: eleven cells fit, the rest are dropped.
+  const Bytes data = {24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24,
+                      24, 24, 24, 24, 24, 24, 26, 255, 'x', 24, 'y'};
+  const std::size_t start = ScreenPage::Offset(70, 1);
+  Uncrunch(data.data(), page.bytes.data() + start, data.size(), 4000 - start);
+  EXPECT_EQ(page.character(80, 25), 'x');
+  EXPECT_EQ(page.character(69, 25), kUntouched);
+  for (std::size_t i = 4000; i < kScreenPageBytes; ++i) EXPECT_EQ(page.bytes[i], kUntouched) << i;
 }
 
 TEST(CrunchScreen, WritesTheShortestCodesItKnows) {

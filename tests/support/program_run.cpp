@@ -51,6 +51,7 @@ int ScreenAttribute(int column, int row) { return text.screen.page.attribute(col
 
 int ProgramRun::run(std::vector<std::string> arguments) {
   ResetDrives();
+  for (const auto& [letter, root] : mappedDrives) drives.map(letter, root.string());
   ProgramSetup setup;
   setup.arguments = std::move(arguments);
   setup.hostProgramPath = programPath().string();

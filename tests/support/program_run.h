@@ -41,6 +41,8 @@ struct ProgramRun {
   ScriptedConsole console;
   std::filesystem::path programPath() const { return home / "vardeno"; }
   std::filesystem::path configPath() const { return home / "vardeno.cfg"; }
+  // Drive letters mapped to host directories for the run (after the standard table).
+  std::vector<std::pair<char, std::filesystem::path>> mappedDrives;
   int run(std::vector<std::string> arguments = {"/s"});
   // Writes a configuration file: the defaults, changed by `edit`.
   void writeConfig(const std::function<void(SetupRecord&)>& edit);

@@ -48,8 +48,8 @@ TEST(PullDownFrame, LettersOfOtherPullDownsEndThisOneAndTheLoopMovesOn) {
   Started(program);
   program.console.keys("Y").check([] { EXPECT_TRUE(TitleLit(17)); });  // Metode
   program.console.keys("O").check([] { EXPECT_TRUE(TitleLit(25)); });  // Katalog
-  // D is Katalog's own item: it stays in Katalog and redraws.
-  program.console.keys("D").check([] { EXPECT_TRUE(TitleLit(25)); });
+  // D is Katalog's own item: the browser asks for a drive; Esc there, and Katalog is back.
+  program.console.keys("D").esc().check([] { EXPECT_TRUE(TitleLit(25)); });
   program.console.keys("Z").check([] { EXPECT_TRUE(TitleLit(41)); });
   program.console.keys("R").check([] { EXPECT_TRUE(TitleLit(10)); });
   program.console.keys("E").check([] { EXPECT_TRUE(TitleLit(2)); });
@@ -93,8 +93,9 @@ TEST(PullDownFrame, EscAsksTheExitQuestionAndNejReopensTheSameItem) {
 
 TEST(PullDownFrame, F2ShowsTheRestOfALongCommandLineUntilEsc) {
   ProgramRun program;
-  // "-a -r -p -en -^ c:\\ny " (22) + FromDir (46) + "*.*": 71 characters.
-  const std::string from = "c:\\" + std::string(43, 'd');
+  // "-a -r -p -en -^ c:\\ny " (22) + FromDir (46, with the backslash the pull-down adds)
+  // + "*.*": 71 characters.
+  const std::string from = "c:\\" + std::string(42, 'd');
   program.writeConfig([&](SetupRecord& r) {
     r.ProgramDir = "c:\\";
     r.FromDir = from;

@@ -1,0 +1,201 @@
+// Runs vardeno and Midnight Commander side by side on an emulated 80 x 25 terminal and
+// prints one markdown table of medians: start-up, bytes per key against their floor, idle
+// processor use, memory, program size and a 10,000-entry directory.
+//
+// Usage: pty_driver VARDENO [--stripped FILE] [--mc PATH] [--runs N] [--idle SECONDS]
+//                           [--work DIR]
+// DIR (made with `mktemp -d /tmp/vbXXXXXX` when not given) must be an 8-letter directory right
+// under /tmp, so that vardeno's browser reaches it as C:\TMP\VB......\; the bench fills it and
+// empties it again.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "scenarios.h"
+
+using namespace bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MakeTemporary(const std::string& pattern) {
+  std::string path = pattern;
+  if (::mkdtemp(path.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  return path;
+}
+
+void Touch(const fs::path& file) { std::ofstream(file).flush(); }
+
+std::string Fixed(double v, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+  return buffer;
+}
+
+std::string Thousands(double v) {
+  std::string digits = std::to_string(static_cast<long long>(v + 0.5));
+  for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(std::size_t(i), ",");
+  return digits;
+}
+
+struct Table {
+  const Results& r;
+  void row(const std::string& figure, const std::string& vardeno, const std::string& mc,
+           const std::string& goal, const std::string& met) const {
+    std::printf("| %s | %s | %s | %s | %s |\n", figure.c_str(), vardeno.c_str(), mc.c_str(),
+                goal.c_str(), met.c_str());
+  }
+  std::optional<double> m(const std::string& name) const { return r.median(name); }
+  std::string value(const std::string& name, const std::function<std::string(double)>& f) const {
+    const auto v = m(name);
+    return v ? f(*v) : "n/a";
+  }
+  std::string bytes(const std::string& name) const {
+    const auto b = m(name + ".bytes"), f = m(name + ".floor");
+    if (!b || !f) return "n/a";
+    return Thousands(*b) + " (floor " + Thousands(*f) + ", " + Fixed(*b / std::max(1.0, *f), 1) + "x)";
+  }
+  bool withinFloor(const std::string& name) const {
+    const auto b = m(name + ".bytes"), f = m(name + ".floor");
+    return b && f && *b <= 2 * *f;
+  }
+};
+
+std::string Met(std::optional<bool> ok) { return !ok ? "n/a" : *ok ? "yes" : "no"; }
+
+std::string Mib(double kib) { return Fixed(kib / 1024, 2) + " MiB"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s VARDENO [--stripped FILE] [--mc PATH] [--runs N] [--idle S]\n", argv[0]);
+    return 2;
+  }
+  Bench bench;
+  bench.vardeno = fs::absolute(argv[1]).string();
+  bench.mc = "/usr/bin/mc";
+  std::string stripped, work;
+  int runs = 7, idle = 10;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--stripped") stripped = argv[i + 1];
+    else if (option == "--mc") bench.mc = argv[i + 1];
+    else if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--idle") idle = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--work") work = argv[i + 1];
+  }
+  const bool ownWork = work.empty();
+  if (ownWork) work = MakeTemporary("/tmp/vbXXXXXX");
+
+  bench.browseRoot = work;
+  bench.scratch = work + "/scratch";
+  fs::create_directories(bench.scratch);
+  fs::create_directory(bench.browseRoot + "/big");
+  for (int i = 0; i < 10000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%04d.dat", i);
+    Touch(fs::path(bench.browseRoot) / "big" / name);
+  }
+  bench.smallDir = bench.scratch + "/small";
+  fs::create_directory(bench.smallDir);
+  for (int i = 1; i <= 20; ++i) Touch(fs::path(bench.smallDir) / ("file" + std::to_string(i) + ".txt"));
+
+  std::fprintf(stderr, "warming up\n");
+  VardenoMainSession(bench);
+  McMainSession(bench);
+  const Results warm = bench.results;
+  bench.results = Results();
+  for (const auto& n : warm.notes()) bench.results.note(n);
+
+  bool tryBrowser = true;
+  for (int run = 1; run <= runs; ++run) {
+    std::fprintf(stderr, "run %d of %d\n", run, runs);
+    VardenoMainSession(bench);
+    McMainSession(bench);
+    if (tryBrowser) VardenoBrowserSession(bench);
+    tryBrowser = bench.results.count("vardeno.big") > 0;  // one failure is enough to know
+    McBrowserSessions(bench);
+  }
+  std::fprintf(stderr, "%d s idle, %d sessions of each program together\n", idle, runs);
+  IdleSessions(bench, runs, idle);
+  fs::remove_all(bench.scratch);
+  fs::remove_all(bench.browseRoot + "/big");
+  if (ownWork) fs::remove(work);
+
+  const Results& r = bench.results;
+  const Table t{r};
+  const auto less = [&](const std::string& a, const std::string& b) -> std::optional<bool> {
+    const auto x = r.median(a), y = r.median(b);
+    if (!x || !y) return std::nullopt;
+    return *x < *y;
+  };
+  const auto notAbove = [&](const std::string& a, const std::string& b) -> std::optional<bool> {
+    const auto x = r.median(a), y = r.median(b);
+    if (!x || !y) return std::nullopt;
+    return *x <= *y;
+  };
+  const auto both = [](std::optional<bool> a, std::optional<bool> b) -> std::optional<bool> {
+    if (!a || !b) return std::nullopt;
+    return *a && *b;
+  };
+  const auto under = [&](const std::string& a, double limit) -> std::optional<bool> {
+    const auto x = r.median(a);
+    if (!x) return std::nullopt;
+    return *x < limit;
+  };
+  const auto ms = [](double v) { return Fixed(v, 1) + " ms"; };
+  const auto percent = [](double v) { return Fixed(v, 2) + " %"; };
+
+  std::printf("Medians of %d runs; 80 x 25, TERM=xterm-256color, LANG=C.UTF-8.\n\n", runs);
+  t.row("Figure", "vardeno", "mc", "Goal", "Met");
+  t.row("---", "---:", "---:", "---", "---");
+  t.row("Start to first complete screen", t.value("vardeno.start", ms), t.value("mc.start", ms),
+        "< 20 ms, ahead of mc", Met(both(under("vardeno.start", 20), less("vardeno.start", "mc.start"))));
+  t.row("Bytes for one move of the bar (vardeno: Down in Indpak; mc: Down in a panel)",
+        t.bytes("vardeno.down"), t.bytes("mc.down"), "<= 2x floor, fewer than mc",
+        Met(both(std::optional<bool>(t.withinFloor("vardeno.down")),
+                 less("vardeno.down.bytes", "mc.down.bytes"))));
+  t.row("Bytes for Right to the next pull-down", t.bytes("vardeno.right"), "-", "<= 2x floor",
+        Met(r.count("vardeno.right.bytes") ? std::optional<bool>(t.withinFloor("vardeno.right")) : std::nullopt));
+  t.row("Bytes when a window opens (Esc: exit dialog)", t.bytes("vardeno.open"), "-", "<= 2x floor",
+        Met(r.count("vardeno.open.bytes") ? std::optional<bool>(t.withinFloor("vardeno.open")) : std::nullopt));
+  t.row("Bytes when it closes (Esc)", t.bytes("vardeno.close"), "-", "<= 2x floor",
+        Met(r.count("vardeno.close.bytes") ? std::optional<bool>(t.withinFloor("vardeno.close")) : std::nullopt));
+  t.row("Processor, " + std::to_string(idle) + " s waiting (vardeno: Indpak open, clock running; mc: panel)",
+        t.value("vardeno.idle", percent), t.value("mc.idle", percent), "< 0.5 % of a core, not above mc",
+        Met(both(under("vardeno.idle", 0.5), notAbove("vardeno.idle", "mc.idle"))));
+  t.row("Peak resident memory (VmHWM)", t.value("vardeno.rss", Mib), t.value("mc.rss", Mib),
+        "< 4 MiB, below mc", Met(both(under("vardeno.rss", 4096), less("vardeno.rss", "mc.rss"))));
+  const double vardenoSize = double(fs::file_size(bench.vardeno));
+  const double mcSize = double(fs::file_size(bench.mc));
+  std::string size = Thousands(vardenoSize) + " bytes";
+  double compared = vardenoSize;
+  if (!stripped.empty() && fs::exists(stripped)) {
+    compared = double(fs::file_size(stripped));
+    size += " (stripped " + Thousands(compared) + ")";
+  }
+  t.row("Program file", size, Thousands(mcSize) + " bytes", "smaller than mc", Met(compared < mcSize));
+  t.row("First page of a 10,000-entry directory, from Enter on it", t.value("vardeno.big", ms),
+        t.value("mc.big", ms), "ahead of mc", Met(less("vardeno.big", "mc.big")));
+  t.row("Peak resident memory after that directory", t.value("vardeno.bigrss", Mib),
+        t.value("mc.bigrss", Mib), "below mc", Met(less("vardeno.bigrss", "mc.bigrss")));
+  t.row("Start in the 10,000-entry directory to its first complete screen", "-",
+        t.value("mc.bigstart", ms), "for reference", "-");
+  std::printf("\n- A screen is complete when what the figure waits for is on it and nothing changes "
+              "for 100 ms; the time is that of its last change.\n"
+              "- Bytes: all the program sent from the key until 120 ms passed without output. Floor: "
+              "the fewest bytes for the cells that changed (glyphs, one shortest cursor move per run, "
+              "colour changes; bench/cell_floor.h).\n"
+              "- Processor time is counted in clock ticks: one tick over %d s is %.2f %% of a core.\n",
+              idle, 100.0 / double(::sysconf(_SC_CLK_TCK)) / idle);
+  for (const auto& n : r.notes()) std::printf("- %s\n", n.c_str());
+  return 0;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# vardeno against Midnight Commander on an emulated 80 x 25 terminal: builds the pty driver,
+# runs it and prints its markdown table, then the commands that produced it.
+# Usage: bench/run.sh [BUILD_DIR]   (make bench; BENCH_RUNS and BENCH_IDLE change the counts)
+set -euo pipefail
+build=${1:-build}
+runs=${BENCH_RUNS:-7}
+idle=${BENCH_IDLE:-10}
+
+cmake --build "$build" --target pty_driver -j 2 >/dev/null
+work=$(mktemp -d /tmp/vbXXXXXX)
+stripped=$(mktemp /tmp/vardeno-stripped.XXXXXX)
+trap 'rm -rf "$work" "$stripped"' EXIT
+strip -o "$stripped" "$build/vardeno"
+
+echo "vardeno $(git log -1 --format='%h %cd' --date=short 2>/dev/null || echo '(no git)'), $(mc --version | head -1), $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
+echo
+"$build/bench/pty_driver" "$build/vardeno" --stripped "$stripped" --mc "$(command -v mc)" \
+  --runs "$runs" --idle "$idle" --work "$work"
+cat <<COMMANDS
+
+Commands:
+
+    make bench    # scripts/deps.sh bench, then bench/run.sh $build
+    cmake --build $build --target pty_driver
+    strip -o STRIPPED $build/vardeno
+    $build/bench/pty_driver $build/vardeno --stripped STRIPPED --mc $(command -v mc) --runs $runs --idle $idle --work \$(mktemp -d /tmp/vbXXXXXX)
+COMMANDS

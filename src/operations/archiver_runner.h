@@ -1,0 +1,26 @@
+// Running an archiver: the one way an archiver program is started, the report of a start
+// that failed, and the command lines of packing and unpacking.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace vardeno {
+
+// The lines shown after "Dos fejl nr: <code> = " (the first on that same line); none for
+// a code without text.
+std::vector<std::string_view> DosErrorText(int code);
+
+// Runs ProgramDir + exeName (its first 40 characters) with CommandLine as the tail, on a
+// cleared screen in light blue on black; reports a failed start, beeps, and waits for a
+// key (Esc clears Proceed, any other key sets it).
+void RunArchiver(std::string_view exeName);
+
+// The pack command line of the current archiver into CommandLine, and its run; FileMask is
+// put back afterwards, except that a Dwc run leaves "*.*".
+void RunPack();
+// The unpack command line into CommandLine, and its run; ToPath and ArchiveName are put
+// back afterwards.
+void RunUnpack();
+
+}  // namespace vardeno

@@ -1,0 +1,55 @@
+// A child program's terminal output, emulated (libvterm, 80 x 25) straight into the
+// program's own screen page. Only cells the child touches change; the child's default
+// colours are the attribute the caller set, and its cursor becomes the screen's cursor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/screen_page.h"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace vardeno {
+
+class Console;
+
+class ChildScreen {
+ public:
+  // The child starts writing at the screen's cursor, in `attribute`. `console` (may be
+  // null) hears the child's bell.
+  ChildScreen(Screen& screen, std::uint8_t attribute, Console* console);
+  ~ChildScreen();
+  ChildScreen(const ChildScreen&) = delete;
+  ChildScreen& operator=(const ChildScreen&) = delete;
+
+  // Bytes the child wrote to its terminal; a sequence split between two calls is fine.
+  void feed(const char* bytes, std::size_t length);
+  // Copies what changed into the page and moves the cursor there. True if anything moved.
+  bool flush();
+  // What the emulated terminal answers the child (cursor reports and the like).
+  std::string takeReplies();
+
+  // The child's own cursor visibility (it may hide it); the caller decides whether it shows.
+  bool childCursorVisible() const { return cursorVisible_; }
+
+ private:
+  struct Hooks;  // the emulator's callbacks, in the .cpp
+  friend struct Hooks;
+
+  Screen& screen_;
+  std::uint8_t attribute_;
+  Console* console_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* vtermScreen_ = nullptr;
+  std::string replies_;
+  bool cursorVisible_ = true;
+  bool cursorMoved_ = false;
+  // The damaged area since the last flush, half-open, rows and columns 0-based.
+  int damageTop_ = kScreenRows, damageLeft_ = kScreenColumns, damageBottom_ = 0,
+      damageRight_ = 0;
+};
+
+}  // namespace vardeno

@@ -1,0 +1,165 @@
+#include "platform/child_session.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/child_screen.h"
+#include "platform/console.h"
+#include "platform/text_layer.h"
+
+namespace vardeno {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::atomic<pid_t> runningGroup{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+// The screen is shown at most this often while output flows.
+constexpr milliseconds kPresentInterval{40};
+// How often a console without a descriptor is asked for keys, and how long to sleep
+// otherwise when nothing happens (the child's end is noticed within this).
+constexpr milliseconds kScriptedInputInterval{10};
+constexpr milliseconds kIdleWait{50};
+// After the child itself has ended, its output is read until the terminal is quiet this
+// long (a grandchild may still hold it open), but not longer than the second figure.
+constexpr milliseconds kQuietAfterEnd{30};
+constexpr milliseconds kLongestDrain{500};
+// Output read in one pass before the screen gets a chance to be shown.
+constexpr std::size_t kReadBudget = 256 * 1024;
+// Keys (and the terminal's answers) held back for a child that does not read; past this
+// they are dropped.
+constexpr std::size_t kPendingKeysLimit = 64 * 1024;
+
+int Remaining(Clock::time_point now, Clock::time_point until) {
+  const auto left = std::chrono::duration_cast<milliseconds>(until - now).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+}  // namespace
+
+ChildSession::ChildSession(pid_t pid, int master, TextLayer& text, Console& console)
+    : pid_(pid), master_(master), text_(text), console_(console) {
+  runningGroup = pid;
+  console_.childMode(true);
+}
+
+ChildSession::~ChildSession() {
+  ::kill(-pid_, SIGKILL);  // the child is unreaped yet, so its group id is still its own
+  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  runningGroup = 0;
+  ::close(master_);
+  try {
+    console_.childMode(false);
+  } catch (...) {
+  }
+}
+
+void ChildSession::KillCurrent() {
+  const pid_t group = runningGroup.load();
+  if (group > 0) ::kill(-group, SIGKILL);
+}
+
+bool ChildSession::leaderExited() const {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+    return errno != EINTR;  // ECHILD: someone reaped it already
+  }
+  return info.si_pid == pid_;
+}
+
+void ChildSession::run() {
+  const bool cursorWanted = text_.screen.cursorVisible;
+  ChildScreen screen(text_.screen, text_.attribute(), &console_);
+  const int inputFd = console_.inputDescriptor();
+  Clock::time_point lastPresent = Clock::now() - kPresentInterval;
+  Clock::time_point lastOutput = Clock::now();
+  Clock::time_point inputMutedUntil{};
+  std::optional<Clock::time_point> leaderGoneAt;
+  bool unshown = false;
+  bool terminalClosed = false;
+  std::string pendingKeys;
+
+  const auto show = [&](Clock::time_point now) {
+    screen.flush();
+    text_.screen.cursorVisible = cursorWanted && screen.childCursorVisible();
+    console_.present(text_.screen);
+    lastPresent = now;
+    unshown = false;
+  };
+
+  while (!terminalClosed) {
+    Clock::time_point now = Clock::now();
+    if (!leaderGoneAt && leaderExited()) leaderGoneAt = now;
+    if (leaderGoneAt && ((now - lastOutput >= kQuietAfterEnd && now - *leaderGoneAt >= kQuietAfterEnd) ||
+                         now - *leaderGoneAt >= kLongestDrain)) {
+      break;
+    }
+
+    int timeout = static_cast<int>((inputFd < 0 ? kScriptedInputInterval : kIdleWait).count());
+    if (leaderGoneAt) timeout = std::min(timeout, static_cast<int>(kQuietAfterEnd.count()) / 3);
+    if (unshown) timeout = std::min(timeout, Remaining(now, lastPresent + kPresentInterval));
+    pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (pendingKeys.empty() ? 0 : POLLOUT)), 0},
+                     {inputFd, POLLIN, 0}};
+    const bool watchInput = inputFd >= 0 && now >= inputMutedUntil;
+    if (!watchInput && inputFd >= 0) timeout = std::min(timeout, Remaining(now, inputMutedUntil));
+    if (::poll(fds, watchInput ? 2 : 1, timeout) < 0 && errno != EINTR) break;
+    now = Clock::now();
+
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[16384];
+      std::size_t taken = 0;
+      while (taken < kReadBudget) {
+        const ssize_t got = ::read(master_, buffer, sizeof buffer);
+        if (got > 0) {
+          screen.feed(buffer, static_cast<std::size_t>(got));
+          taken += static_cast<std::size_t>(got);
+          continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) break;
+        terminalClosed = true;  // EIO or end: nobody holds the child's side any more
+        break;
+      }
+      if (taken > 0) {
+        lastOutput = now;
+        unshown = true;
+      }
+    }
+
+    const auto send = [&](const std::string& bytes) {
+      if (pendingKeys.size() + bytes.size() <= kPendingKeysLimit) pendingKeys += bytes;
+    };
+    send(screen.takeReplies());
+    if (inputFd < 0 || (watchInput && (fds[1].revents & POLLIN))) {
+      const std::string keys = console_.takeRawInput();
+      // A descriptor that stays readable with nothing to take must not spin the loop.
+      if (keys.empty() && inputFd >= 0) inputMutedUntil = now + kScriptedInputInterval;
+      send(keys);
+    }
+    if (!pendingKeys.empty() && !terminalClosed) {
+      const ssize_t written = ::write(master_, pendingKeys.data(), pendingKeys.size());
+      if (written > 0) {
+        pendingKeys.erase(0, static_cast<std::size_t>(written));
+      } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+        pendingKeys.clear();
+      }
+    }
+
+    if (unshown && now - lastPresent >= kPresentInterval) show(now);
+  }
+  show(Clock::now());
+  text_.screen.cursorVisible = cursorWanted;
+}
+
+}  // namespace vardeno

@@ -1,0 +1,38 @@
+// One running child on its pseudo-terminal: its output goes through the emulator into the
+// screen, the user's keys go to it, and when it ends nothing of its process group is left.
+#pragma once
+
+#include <sys/types.h>
+
+namespace vardeno {
+
+class Console;
+class TextLayer;
+
+class ChildSession {
+ public:
+  // `pid` has started (exec succeeded) as the leader of its own session on the terminal
+  // whose master side is `master`. The console hands its keys over from here on.
+  ChildSession(pid_t pid, int master, TextLayer& text, Console& console);
+  // Kills what is left of the child's process group, reaps the child, closes the terminal
+  // and takes the console back; also when run() ends by an exception.
+  ~ChildSession();
+  ChildSession(const ChildSession&) = delete;
+  ChildSession& operator=(const ChildSession&) = delete;
+
+  // Until the child has ended and all it wrote is on the screen.
+  void run();
+
+  // For signal handlers: SIGKILL to the running child's process group, if any.
+  static void KillCurrent();
+
+ private:
+  bool leaderExited() const;
+
+  pid_t pid_;
+  int master_;
+  TextLayer& text_;
+  Console& console_;
+};
+
+}  // namespace vardeno

@@ -1,0 +1,166 @@
+// Input a stand-in must refuse: a clear line, a non-zero exit, nothing written outside the
+// destination and no file replaced without the switch that asks for it.
+#include <sys/stat.h>
+
+#include "dosarc/stand_in.h"
+
+namespace vardeno::testing::dosarc {
+namespace {
+
+// Every entry of a directory, work directories of the stand-ins included.
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+struct Reader {
+  const char* name;
+  std::vector<std::string> hostTools;
+  std::string program;
+  std::string testSwitch;
+  std::string listSwitch;
+  std::vector<std::string> unpackSwitches;
+  const char* archive;
+  const char* says;
+};
+
+const Reader kReaders[] = {
+    {"Zip", {"/usr/bin/unzip"}, "pkunzip.exe", "-t", "-vm", {"-d"}, "ny.zip", "is not a ZIP archive"},
+    {"Arj", {"/usr/bin/arj"}, "arj.exe", "t", "l", {"x"}, "ny.arj", "is not an ARJ archive"},
+    {"Lha", {"/usr/bin/lhasa"}, "lha.exe", "t", "l", {"x"}, "ny.lzh", "is not an LZH archive"},
+    {"Arc", {"/usr/bin/nomarch"}, "pkunpak.exe", "-t", "-vm", {"-x"}, "ny.arc", "is not an ARC archive"},
+    {"Zoo", {"/usr/bin/lsar", "/usr/bin/unar"}, "Zoo.exe", "VC", "vf", {"xS"}, "ny.zoo", "is not a ZOO archive"},
+    {"Pak", {"/usr/bin/lsar", "/usr/bin/unar"}, "pak.exe", "T", "v", {"e"}, "ny.pak", "is not a PAK archive"},
+    {"Rar", {"/usr/bin/lsar", "/usr/bin/unar"}, "rar.exe", "t", "l", {"x"}, "ny.rar", "is not a RAR archive"},
+};
+
+class NotAnArchive : public StandIn, public ::testing::WithParamInterface<Reader> {};
+
+// lhasa and unrar-free would call such a file fine; the stand-ins look at it first.
+TEST_P(NotAnArchive, IsRefusedByTestListAndUnpack) {
+  const Reader& r = GetParam();
+  if (Missing(r.hostTools)) GTEST_SKIP() << "host archiver missing";
+  WriteFile(D(r.archive), "Just a letter, not an archive.\n");
+  std::vector<std::vector<std::string>> tails = {{r.testSwitch, Dos('d', "ny")},
+                                                 {r.listSwitch, Dos('d', "ny")}};
+  std::vector<std::string> unpack = r.unpackSwitches;
+  unpack.push_back(Dos('d', "ny"));
+  if (r.program != "Zoo.exe") unpack.push_back(Dos('e', ""));
+  tails.push_back(unpack);
+  for (const auto& tail : tails) {
+    const Outcome o = Run(r.program, tail, E("").string());
+    EXPECT_EQ(o.exitCode, 1) << tail[0] << ": " << o.output;
+    EXPECT_NE(o.output.find(r.says), std::string::npos) << o.output;
+  }
+  EXPECT_TRUE(fs::is_empty(E("")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, NotAnArchive, ::testing::ValuesIn(kReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Refusals : public StandIn {
+ protected:
+  void SetUp() override {
+    StandIn::SetUp();
+    if (Missing({"/usr/bin/zip", "/usr/bin/unzip"})) GTEST_SKIP() << "host archiver missing";
+    WriteTree(D("src"), {{"a/x.txt", "first"}, {"b/x.txt", "second"}, {"top.txt", "top"}});
+    ASSERT_EQ(Run("pkzip.exe", {"-a", "-r", "-p", Dos('d', "ny"), Dos('d', "src\\*.*")}).exitCode, 0);
+  }
+};
+
+TEST_F(Refusals, AMissingArchiveOrDestinationIsNamed) {
+  Outcome o = Run("pkunzip.exe", {"-d", Dos('d', "gone"), Dos('e', "")});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("File not found"), std::string::npos) << o.output;
+  o = Run("pkunzip.exe", {"-d", Dos('d', "ny"), Dos('e', "nowhere\\")});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("Directory not found"), std::string::npos) << o.output;
+  EXPECT_FALSE(fs::exists(E("nowhere")));
+  o = Run("pkzip.exe", {"-a", "-p", Dos('e', "nowhere\\ny"), Dos('d', "src\\*.*")});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("Path not found"), std::string::npos) << o.output;
+  EXPECT_TRUE(fs::is_empty(E("")));
+}
+
+TEST_F(Refusals, AMaskMatchingNothingMakesNoArchive) {
+  const Outcome o = Run("pkzip.exe", {"-a", "-r", "-p", Dos('e', "ny"), Dos('d', "src\\*.xyz")});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("No files found matching"), std::string::npos) << o.output;
+  EXPECT_TRUE(fs::is_empty(E("")));
+}
+
+TEST_F(Refusals, AFileOfTheArchiveNameThatIsNoArchiveIsLeftAlone) {
+  WriteFile(E("ny.zip"), "precious");
+  const Outcome o = Run("pkzip.exe", {"-a", "-r", "-p", Dos('e', "ny"), Dos('d', "src\\*.*")});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("is not a ZIP archive; it was left as it was"), std::string::npos) << o.output;
+  EXPECT_EQ(ReadFile(E("ny.zip")), "precious");
+  EXPECT_EQ(Entries(E("")), std::vector<std::string>{"ny.zip"});
+}
+
+TEST_F(Refusals, TwoFilesOfOneNameInAFlatUnpackWriteNothing) {
+  const Outcome o = Run("pkunzip.exe", {Dos('d', "ny"), Dos('e', "")});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("would both be written as x.txt"), std::string::npos) << o.output;
+  EXPECT_TRUE(fs::is_empty(E("")));
+}
+
+TEST_F(Refusals, AnExistingFileIsOverwrittenOnlyWithTheSwitch) {
+  WriteFile(E("top.txt"), "mine");
+  Outcome o = Run("pkunzip.exe", {"-d", Dos('d', "ny"), Dos('e', "")});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("Exists, not overwritten"), std::string::npos) << o.output;
+  EXPECT_EQ(ReadTree(E("")), (Tree{{"top.txt", "mine"}})) << "nothing else was unpacked either";
+  EXPECT_EQ(Entries(E("")).size(), 1u) << "no work directory is left behind";
+
+  // DOS names have no case: TOP.TXT is the same file.
+  fs::rename(E("top.txt"), E("TOP.TXT"));
+  o = Run("pkunzip.exe", {"-d", Dos('d', "ny"), Dos('e', "")});
+  EXPECT_EQ(o.exitCode, 1) << o.output;
+
+  o = Run("pkunzip.exe", {"-d", "-o", Dos('d', "ny"), Dos('e', "")});
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_EQ(ReadTree(E("")),
+            (Tree{{"TOP.TXT", "top"}, {"a/x.txt", "first"}, {"b/x.txt", "second"}}));
+}
+
+TEST_F(Refusals, AReadOnlyDestinationIsReported) {
+  fs::create_directories(E("locked"));
+  fs::permissions(E("locked"), fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  // root may write anywhere: the stand-in then runs as an ordinary user.
+  const int user = ::geteuid() == 0 ? 65534 : 0;
+  if (user > 0) {
+    fs::permissions(root.path(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    for (const auto& e : fs::recursive_directory_iterator(root.path())) {
+      fs::permissions(e.path(), fs::perms::others_read | fs::perms::others_exec,
+                      fs::perm_options::add);
+    }
+  }
+  const std::string program = std::string(VARDENO_BUILD_DIR) + "/prg/pkunzip.exe";
+  const Outcome o = RunProgram(program, {"-d", Dos('d', "ny"), Dos('e', "locked\\")}, "", user);
+  EXPECT_EQ(o.exitCode, 1) << o.output;
+  EXPECT_NE(o.output.find("read-only"), std::string::npos) << o.output;
+  fs::permissions(E("locked"), fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_TRUE(fs::is_empty(E("locked")));
+}
+
+TEST_F(StandIn, UnknownSwitchesAndMissingNamesAreRefused) {
+  for (const auto& [program, words] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"pkzip.exe", {"-a", "-z", Dos('d', "ny"), Dos('d', "*.*")}},
+           {"pkunzip.exe", {"-d"}},
+           {"arj.exe", {"q", Dos('d', "ny")}},
+           {"lha.exe", {"x", "/q", Dos('d', "ny")}},
+           {"pkunpak.exe", {Dos('d', "ny")}},
+           {"pkunzip.exe", {"-d", Dos('d', "ny"), Dos('e', ""), "extra.txt"}}}) {
+    const Outcome o = Run(program, words);
+    EXPECT_EQ(o.exitCode, 2) << program << " " << o.output;
+    EXPECT_FALSE(o.output.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vardeno::testing::dosarc

@@ -1,0 +1,157 @@
+// Passwords and damaged archives: a round trip with the password switch of each archiver,
+// a wrong or missing password failing visibly, and the CRC test catching damage.
+#include "dosarc/stand_in.h"
+
+namespace vardeno::testing::dosarc {
+namespace {
+
+struct Protected {
+  const char* name;
+  std::vector<std::string> hostTools;
+  std::string packer;
+  std::vector<std::string> packSwitches;  // without the password
+  std::string passwordPrefix;              // glued to the switch before it when empty
+  std::string unpacker;
+  std::vector<std::string> unpackSwitches;
+  std::string testSwitch;
+};
+
+// The password switch goes into the slots as its prefix, the password and a blank; ARC's
+// "g" has no blank before it and joins the command word ("-ag" + password).
+const Protected kProtected[] = {
+    {"Zip", {"/usr/bin/zip", "/usr/bin/unzip"}, "pkzip.exe", {"-a", "-r", "-p", "-en", "-^"}, "-s",
+     "pkunzip.exe", {"-d"}, "-t"},
+    {"Arj", {"/usr/bin/arj"}, "arj.exe", {"a", "-r", "-e1", "-m1", "-va", "-a1", "-b2", "-js"}, "-g?",
+     "arj.exe", {"x", "-jycn"}, "t"},
+    {"Arc", {"/usr/bin/arc", "/usr/bin/nomarch"}, "pkpak.exe", {"-a"}, "",
+     "pkunpak.exe", {"-x"}, "-t"},
+};
+
+std::vector<std::string> WithPassword(const Protected& p, std::vector<std::string> switches,
+                                      const std::string& password) {
+  if (p.passwordPrefix.empty()) {
+    switches.back() += "g" + password;
+  } else {
+    switches.push_back(p.passwordPrefix + password);
+  }
+  return switches;
+}
+
+class Passwords : public StandIn, public ::testing::WithParamInterface<Protected> {
+ protected:
+  std::vector<std::string> Tail(std::vector<std::string> head, std::vector<std::string> tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  }
+};
+
+TEST_P(Passwords, RoundTripWithTheRightPasswordOnly) {
+  const Protected& p = GetParam();
+  if (Missing(p.hostTools)) GTEST_SKIP() << "host archiver missing";
+  const Tree tree = {{"secret.txt", Text(30000)}, {"data.bin", Noise(5000)}};
+  WriteTree(D("src"), tree);
+  const std::string source = Dos('d', "src\\") + (p.packer == "arj.exe" ? "" : "*.*");
+  const Outcome packed = Run(p.packer, Tail(WithPassword(p, p.packSwitches, "hemlig"),
+                                            {Dos('d', "ny"), source}));
+  ASSERT_EQ(packed.exitCode, 0) << packed.output;
+
+  const Outcome wrong = Run(p.unpacker, Tail(WithPassword(p, p.unpackSwitches, "forkert"),
+                                             {Dos('d', "ny"), Dos('e', "")}));
+  EXPECT_EQ(wrong.exitCode, 1) << wrong.output;
+  EXPECT_NE(wrong.output.find("password"), std::string::npos) << wrong.output;
+  EXPECT_TRUE(fs::is_empty(E(""))) << "nothing is left behind by a failed unpack";
+
+  std::vector<std::string> testWrong = WithPassword(p, {p.testSwitch}, "forkert");
+  testWrong.push_back(Dos('d', "ny"));
+  EXPECT_EQ(Run(p.unpacker, testWrong).exitCode, 1);
+  std::vector<std::string> testRight = WithPassword(p, {p.testSwitch}, "hemlig");
+  testRight.push_back(Dos('d', "ny"));
+  EXPECT_EQ(Run(p.unpacker, testRight).exitCode, 0);
+
+  const Outcome right = Run(p.unpacker, Tail(WithPassword(p, p.unpackSwitches, "hemlig"),
+                                             {Dos('d', "ny"), Dos('e', "")}));
+  ASSERT_EQ(right.exitCode, 0) << right.output;
+  EXPECT_EQ(ReadTree(E("")), tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(Archivers, Passwords, ::testing::ValuesIn(kProtected),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StandIn, AProtectedArchiveWithoutPasswordFailsVisibly) {
+  REQUIRE_HOST("/usr/bin/zip", "/usr/bin/unzip", "/usr/bin/arj");
+  WriteTree(D("src"), {{"a.txt", "a"}});
+  ASSERT_EQ(Run("pkzip.exe", {"-a", "-p", "-sx", Dos('d', "ny"), Dos('d', "src\\*.*")}).exitCode, 0);
+  ASSERT_EQ(Run("arj.exe", {"a", "-e1", "-gx", Dos('d', "ny"), Dos('d', "src\\")}).exitCode, 0);
+  for (const auto& [program, words] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"pkunzip.exe", {"-t", Dos('d', "ny")}},
+           {"pkunzip.exe", {"-d", Dos('d', "ny"), Dos('e', "")}},
+           {"arj.exe", {"t", Dos('d', "ny")}},
+           {"arj.exe", {"x", Dos('d', "ny"), Dos('e', "")}}}) {
+    const Outcome r = Run(program, words);
+    EXPECT_EQ(r.exitCode, 1) << program << r.output;
+    EXPECT_NE(r.output.find("password"), std::string::npos) << program << r.output;
+  }
+  EXPECT_TRUE(fs::is_empty(E("")));
+}
+
+TEST_F(StandIn, ArjNeverWaitsForAPasswordPrompt) {
+  const Outcome r = Run("arj.exe", {"x", "-g?", Dos('d', "ny"), Dos('e', "")});
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("no password"), std::string::npos) << r.output;
+}
+
+// One file of noise each, so that the middle of the archive is inside its data.
+struct Damage {
+  const char* name;
+  std::vector<std::string> hostTools;
+  std::string packer;
+  std::vector<std::string> packWords;  // before archive and source
+  const char* mask;
+  std::string tester;
+  std::string testSwitch;
+  const char* archive;
+};
+
+const Damage kDamage[] = {
+    {"Zip", {"/usr/bin/zip", "/usr/bin/unzip"}, "pkzip.exe", {"-a", "-p", "-eO"}, "*.*", "pkunzip.exe", "-t", "ny.zip"},
+    {"Arj", {"/usr/bin/arj"}, "arj.exe", {"a", "-e1", "-m0"}, "", "arj.exe", "t", "ny.arj"},
+    {"Lha", {"/usr/bin/jlha", "/usr/bin/java", "/usr/bin/lhasa"}, "lha.exe", {"a", "/lrxpd"}, "*.*", "lha.exe", "t", "ny.lzh"},
+    {"Arc", {"/usr/bin/arc", "/usr/bin/nomarch"}, "pkpak.exe", {"-a"}, "*.*", "pkunpak.exe", "-t", "ny.arc"},
+};
+
+class Damaged : public StandIn, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(Damaged, TheCrcTestFailsAndNothingIsUnpacked) {
+  const Damage& d = GetParam();
+  if (Missing(d.hostTools)) GTEST_SKIP() << "host archiver missing";
+  WriteTree(D("src"), {{"data.bin", Noise(40000, 7)}});
+  std::vector<std::string> pack = d.packWords;
+  pack.push_back(Dos('d', "ny"));
+  pack.push_back(Dos('d', "src\\") + d.mask);
+  ASSERT_EQ(Run(d.packer, pack).exitCode, 0);
+  ASSERT_EQ(Run(d.tester, {d.testSwitch, Dos('d', "ny")}).exitCode, 0);
+
+  std::string bytes = ReadFile(D(d.archive));
+  bytes[bytes.size() / 2] ^= 0x55;
+  WriteFile(D(d.archive), bytes);
+  const Outcome tested = Run(d.tester, {d.testSwitch, Dos('d', "ny")});
+  EXPECT_EQ(tested.exitCode, 1) << tested.output;
+  EXPECT_NE(tested.output.find("Error: CRC error"), std::string::npos) << tested.output;
+
+  WriteFile(D(d.archive), bytes.substr(0, bytes.size() / 3));
+  EXPECT_EQ(Run(d.tester, {d.testSwitch, Dos('d', "ny")}).exitCode, 1) << "cut short";
+  const std::string unpacker = d.tester;
+  std::vector<std::string> unpack{d.tester == "arj.exe" || d.tester == "lha.exe" ? "x" : "-x"};
+  if (d.tester == "pkunzip.exe") unpack = {"-d"};
+  unpack.push_back(Dos('d', "ny"));
+  unpack.push_back(Dos('e', ""));
+  const Outcome unpacked = Run(unpacker, unpack);
+  EXPECT_EQ(unpacked.exitCode, 1) << unpacked.output;
+  EXPECT_TRUE(fs::is_empty(E(""))) << "a damaged archive leaves nothing behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Damaged, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vardeno::testing::dosarc

@@ -1,0 +1,192 @@
+// Unpacking, listing, testing, deleting and the directory items, as a user presses the
+// keys, with recording programs in place of the archivers.
+#include <gtest/gtest.h>
+
+#include "archivers/archiver_profiles.h"
+#include "shell/globals.h"
+#include "support/program_run.h"
+#include "support/recording_archivers.h"
+
+namespace vardeno::testing {
+namespace {
+
+using Words = std::vector<std::string>;
+
+class Menus : public ::testing::Test {
+ protected:
+  Menus() : archivers(program.home / "prg") {
+    std::filesystem::create_directory(diskA);
+    program.mappedDrives = {{'C', program.home.path()}, {'A', diskA}};
+  }
+  void configure(std::function<void(SetupRecord&)> edit = {}) {
+    program.writeConfig([&](SetupRecord& r) {
+      r.ProgramDir = "c:\\prg\\";
+      if (edit) edit(r);
+    });
+  }
+  Words lastRun() {
+    const auto runs = archivers.runs();
+    return runs.empty() ? Words{} : runs.back();
+  }
+  // Indtast in the browse-or-type choice.
+  void typeIt() { program.console.down().enter(); }
+
+  ProgramRun program;
+  std::filesystem::path diskA = program.home / "diskette";
+  RecordingArchivers archivers;
+};
+
+TEST_F(Menus, UnpackStartRunsPkunzipIntoTheDestination) {
+  configure();
+  program.console.keys("R").keys("S").enter().enter();
+  program.console.check([] { EXPECT_EQ(vardeno::Setup().ToPath, "a:\\"); });
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_EQ(lastRun(), (Words{"pkunzip.exe", "-d", "-^", "c:\\ny", "a:\\"}));
+}
+
+TEST_F(Menus, LhaUnpackWithoutDirectoriesAsksEveryTime) {
+  configure([](SetupRecord& r) {
+    r.Method = kLha;
+    r.ToPath = "c:\\spil\\";
+  });
+  program.console.keys("R").keys("S").down().enter().enter().enter();
+  program.console.keys("S").check([] { EXPECT_EQ(ScreenText(32, 7, 1), "►"); });
+  program.console.esc();
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  ASSERT_EQ(archivers.runs().size(), 1u);
+  EXPECT_EQ(lastRun(), (Words{"lha.exe", "e", "/rxplcdm", "c:\\ny", "c:\\"}));
+  EXPECT_EQ(ReadFile(program.configPath()).substr(844, 9), std::string("\x08" "c:\\spil\\", 9));
+}
+
+TEST_F(Menus, SeFilListsATypedArchiveWithTheListSwitch) {
+  configure();
+  program.console.keys("R").keys("B");
+  typeIt();
+  program.console.enter().enter();
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_EQ(lastRun(), (Words{"pkunzip.exe", "-vm", "c:\\ny"}));
+}
+
+TEST_F(Menus, ZooTilNamesTheProgramsOwnDrive) {
+  configure([](SetupRecord& r) { r.Method = kZoo; });
+  program.console.keys("R").keys("T").check([] {
+    EXPECT_EQ(ScreenText(17, 20, 35), "  Man kan ikke vælge Til med Zoo.  ");
+  });
+  program.console.enter();
+  program.console.check([] { EXPECT_EQ(vardeno::Setup().ToPath, "c:\\"); });
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+}
+
+TEST_F(Menus, CrcTestOfATypedZipRunsPkunzipT) {
+  configure();
+  program.console.right().right().right().right().keys("C");
+  typeIt();
+  program.console.enter().enter();
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_EQ(lastRun(), (Words{"pkunzip.exe", "-t", "c:\\ny"}));
+}
+
+TEST_F(Menus, SletFilDeletesOnlyAfterFortsaet) {
+  configure();
+  WriteFile(program.home / "victim.txt", "precious");
+  const auto typeVictim = [&] {
+    program.console.keys("V");
+    typeIt();
+    // Udpak has been passed on the way, so ToPath reads "a:\\": "a:\\ny" away.
+    for (int i = 0; i < 5; ++i) program.console.key(8);
+    program.console.keys("c:\\victim.txt").enter();
+  };
+  program.console.right().right().right().right();
+  typeVictim();
+  program.console.check([] { EXPECT_EQ(ScreenText(46, 21, 6), "Afbryd"); });
+  program.console.enter();  // the dialog starts on "Afbryd"
+  program.console.check([&] { EXPECT_TRUE(std::filesystem::exists(program.home / "victim.txt")); });
+  typeVictim();
+  program.console.left().enter().check([] {
+    EXPECT_NE(ScreenRow(14).find("Filen er nu slettet!"), std::string::npos);
+  });
+  program.console.enter();
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_FALSE(std::filesystem::exists(program.home / "victim.txt"));
+}
+
+TEST_F(Menus, SletFilNeverDeletesADirectory) {
+  configure();
+  std::filesystem::create_directory(program.home / "keep");
+  program.console.right().right().right().right().keys("V");
+  typeIt();
+  for (int i = 0; i < 5; ++i) program.console.key(8);
+  program.console.keys("c:\\keep").enter().check([] {
+    EXPECT_NE(ScreenRow(14).find("Filen er ikke fundet!"), std::string::npos);
+  });
+  program.console.enter().keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(program.home / "keep"));
+}
+
+TEST_F(Menus, KodeordTogglesWithTwoBeepsWhenTurnedOn) {
+  configure([](SetupRecord& r) { r.SoundOn = 1; });
+  program.console.right().right().right().right().keys("N").check([] {
+    EXPECT_EQ(ScreenText(43, 6, 2), " ?");
+    EXPECT_EQ(vardeno::Setup().PasswordOn, 1);
+  });
+  program.console.keys("N").check([] { EXPECT_EQ(ScreenText(43, 6, 2), " -"); });
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  int low = 0, high = 0;
+  for (const auto& tone : program.console.tones) {
+    low += tone == RecordedTone{500, 20};
+    high += tone == RecordedTone{800, 20};
+  }
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 1);
+}
+
+TEST_F(Menus, OpretKatReportsEachResult) {
+  configure([](SetupRecord& r) { r.ToPath = "a:\\"; });
+  const auto create = [&](const std::string& typed, const std::string& expected) {
+    program.console.keys("B");
+    if (!typed.empty()) {
+      for (int i = 0; i < 5; ++i) program.console.key(8);  // "a:\ny" away
+      program.console.keys(typed);
+    }
+    program.console.enter().check([expected] {
+      EXPECT_NE((ScreenRow(13) + ScreenRow(14)).find(expected), std::string::npos)
+          << ScreenRow(13) << "\n" << ScreenRow(14);
+    });
+    program.console.enter();
+  };
+  program.console.keys("O");
+  create("", " a:\\ny er nu oprettet  -  Tryk <Enter>");
+  create("", " Kataloget a:\\ny findes!   -   Tryk <Enter>");
+  create("a:\\spil\\doom", " En af a:\\spil\\doom findes ikke   -   Tryk <Enter>");
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(diskA / "ny"));
+  EXPECT_FALSE(std::filesystem::exists(diskA / "spil"));
+}
+
+TEST_F(Menus, PrgExeTypedGetsItsBackslash) {
+  configure();
+  program.console.keys("O").keys("E");
+  typeIt();
+  for (int i = 0; i < 7; ++i) program.console.key(8);
+  program.console.keys("c:\\util").enter();
+  program.console.check([] { EXPECT_EQ(vardeno::Setup().ProgramDir, "c:\\util\\"); });
+  program.console.keys("E");
+  typeIt();
+  for (int i = 0; i < 8; ++i) program.console.key(8);
+  program.console.keys("x").enter();
+  program.console.check([] { EXPECT_TRUE(vardeno::Setup().ProgramDir.empty()); });
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+}
+
+}  // namespace
+}  // namespace vardeno::testing

@@ -1,0 +1,200 @@
+// ARC with arc 5.21 for making and nomarch for reading: arc decodes some of its own
+// squeezed entries one byte short, nomarch decodes them right. nomarch cannot decrypt, so
+// a protected archive is decrypted into a work copy first (ARC's protection is the data
+// XORed with the upper-case password, begun anew for each entry).
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <filesystem>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "backend.h"
+#include "platform/drives.h"
+#include "staging.h"
+
+namespace dosarc {
+
+namespace {
+
+constexpr const char* kArc = "/usr/bin/arc";
+constexpr const char* kNomarch = "/usr/bin/nomarch";
+
+std::uint32_t Little32(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+// Writes `archive` with every entry's data decrypted; "" or why not.
+std::string Decrypt(const std::string& archive, const std::string& password,
+                    const std::string& out) {
+  std::ifstream in(archive, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string key;
+  for (char c : password) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::size_t at = 0;
+  while (at + 2 <= data.size() && data[at] == '\x1A' && data[at + 1] != 0) {
+    const int method = static_cast<unsigned char>(data[at + 1]);
+    const std::size_t header = method == 1 ? 25 : 29;  // method 1 has no original size
+    if (at + header > data.size()) return "the archive is cut short";
+    const std::size_t size = Little32(data, at + 15);
+    const std::size_t start = at + header;
+    if (start + size > data.size()) return "the archive is cut short";
+    for (std::size_t i = 0; i < size; ++i) data[start + i] ^= key[i % key.size()];
+    at = start + size;
+  }
+  std::ofstream(out, std::ios::binary) << data;
+  return {};
+}
+
+// 8.3 and nothing ARC could ask about.
+bool ArcStorable(const std::string& name) {
+  const auto dot = name.find('.');
+  const std::string base = name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  return !base.empty() && base.size() <= 8 && ext.size() <= 3 &&
+         ext.find('.') == std::string::npos && name.find(' ') == std::string::npos;
+}
+
+class ArcBackend : public Backend {
+ public:
+  std::vector<HostNeed> needs(Operation operation) const override {
+    std::vector<HostNeed> out{{kNomarch, "nomarch"}};
+    if (operation == Operation::Pack) out.push_back({kArc, "arc"});
+    return out;
+  }
+  bool canMake() const override { return true; }
+
+  // ARC keeps 8.3 names only: the DOS name the user sees, in its code page.
+  std::string storedName(const SourceFile& file) const override {
+    const std::string dos = vardeno::DosPathOfHost(file.hostPath);
+    return dos.substr(dos.find_last_of('\\') + 1);
+  }
+
+  ToolResult list(const std::string& archive, const Request&) override {
+    return Run({kNomarch, "-lv", archive});
+  }
+
+  ToolResult test(const std::string& archive, const Request& request) override {
+    return WithReadable(archive, request, [&](const std::string& readable) {
+      HostRun run = RunHostTool({kNomarch, "-t", readable}, "");
+      ToolResult r;
+      r.output = CleanOutput(run.output);
+      bool allOk = !r.output.empty();
+      for (const auto& line : Lines(r.output)) allOk = allOk && line.ends_with("ok");
+      r.ok = run.succeeded() && allOk;
+      if (!r.ok) {
+        r.error = r.output.find("bad CRC") != std::string::npos
+                      ? (request.password ? "CRC error or wrong password"
+                                          : "CRC error: the archive is damaged")
+                      : RunFailure(run, "nomarch");
+      }
+      return r;
+    });
+  }
+
+  ToolResult names(const std::string& archive, const Request&) override {
+    ToolResult r = Run({kNomarch, "-l", archive});
+    if (!r.ok) return r;
+    // "name<blanks><tab>size date": the name is padded to 13 characters.
+    for (auto line : Lines(r.output)) {
+      line = line.substr(0, line.find('\t'));
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (!line.empty()) r.names.push_back(line);
+    }
+    return r;
+  }
+
+  ToolResult extract(const std::string& archive, const Request& request,
+                     const std::string& dir) override {
+    ToolResult t = test(archive, request);
+    if (!t.ok) return t;
+    return WithReadable(archive, request, [&](const std::string& readable) {
+      HostRun run = RunHostTool({kNomarch, readable}, dir);
+      ToolResult r;
+      r.output = CleanOutput(run.output);
+      r.ok = run.succeeded();
+      if (!r.ok) r.error = RunFailure(run, "nomarch");
+      return r;
+    });
+  }
+
+  // arc takes names only, no paths: the files are linked under their DOS names into a
+  // staging directory and packed from there.
+  ToolResult create(const std::string& archive, const Request& request,
+                    const std::vector<SourceFile>& files, const std::string& work) override {
+    ToolResult r;
+    if (request.password && ::access(archive.c_str(), F_OK) == 0) {
+      // arc 5.21 garbles entries it adds with a password beside entries it copies.
+      r.error = "this machine's arc cannot add files with a password to an existing archive; "
+                "pack them into a new one";
+      return r;
+    }
+    const std::string stage = work + "/stage";
+    if (::mkdir(stage.c_str(), 0700) != 0) {
+      r.error = "cannot make a work directory";
+      return r;
+    }
+    std::vector<std::string> names;
+    for (const auto& f : files) {
+      const std::string name = storedName(f);
+      if (!ArcStorable(name)) {
+        r.error = ShownName(f.hostPath) + " has no 8.3 name that ARC can store";
+        return r;
+      }
+      if (::symlink(f.hostPath.c_str(), (stage + "/" + name).c_str()) != 0) {
+        r.error = "cannot stage " + ShownName(f.hostPath);
+        return r;
+      }
+      names.push_back(name);
+    }
+    // One call: a second would add to an existing archive (see above).
+    const std::string command = request.password ? "ag" + *request.password : "a";
+    {
+      std::vector<std::string> argv{kArc, command, archive};
+      argv.insert(argv.end(), names.begin(), names.end());
+      // arc asks questions in an endless loop when its input ends: the output cap ends it.
+      HostLimits limits;
+      limits.outputBytes = 256 * 1024;
+      HostRun run = RunHostTool(argv, stage, limits);
+      r.output += CleanOutput(run.output);
+      if (!run.succeeded()) {
+        r.error = RunFailure(run, "arc");
+        return r;
+      }
+    }
+    r.ok = true;
+    return r;
+  }
+
+ private:
+  ToolResult Run(const std::vector<std::string>& argv) {
+    HostRun run = RunHostTool(argv, "");
+    ToolResult r;
+    r.output = CleanOutput(run.output);
+    r.ok = run.succeeded();
+    if (!r.ok) r.error = RunFailure(run, "nomarch");
+    return r;
+  }
+
+  template <typename Body>
+  ToolResult WithReadable(const std::string& archive, const Request& request, Body body) {
+    if (!request.password) return body(archive);
+    WorkDir work(std::filesystem::temp_directory_path().string());
+    if (!work.ok()) return {false, "", work.error(), {}};
+    const std::string copy = work.path() + "/decrypted.arc";
+    if (std::string failure = Decrypt(archive, *request.password, copy); !failure.empty()) {
+      return {false, "", failure, {}};
+    }
+    return body(copy);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeArcBackend() { return std::make_unique<ArcBackend>(); }
+
+}  // namespace dosarc

@@ -1,0 +1,53 @@
+// DOS paths, masks and names through the front end's own drive table.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "request.h"
+
+namespace dosarc {
+
+// The drive table the front end handed down, or the standard one when there is none.
+void LoadDriveTable();
+
+// A word of the command tail as CP865, the DOS form: a word that arrives as UTF-8 is
+// converted (CP865 letters alone never form UTF-8 sequences, so the two are told apart).
+std::string DosText(std::string_view word);
+
+// A host path as the user sees it under DOS, as UTF-8 for the screen; the host path itself
+// when no drive covers it.
+std::string ShownName(const std::string& hostPath);
+
+struct HostFile {
+  std::string path;   // host path, when `error` is empty
+  std::string error;  // a line for the user
+};
+
+// An existing file or directory named by a DOS path.
+HostFile ResolveExisting(const std::string& dosPath);
+// A directory that must exist; "" is the host's current directory.
+HostFile ResolveDirectory(const std::string& dosPath);
+// A file that may not exist yet: its directory must exist; a new name is lower case.
+HostFile ResolveNew(const std::string& dosPath);
+
+// DOS wildcard matching on an 8.3 name: "*.*" matches every name, "*" only names without
+// an extension, "?" one character or none at the end of a part.
+bool DosMaskMatches(std::string_view mask, std::string_view dosName);
+
+struct SourceFile {
+  std::string hostPath;
+  std::string stored;  // the name in the archive, with "/" between directories
+};
+
+struct Selection {
+  std::vector<SourceFile> files;
+  std::string error;
+};
+
+// The files one source word ("c:\spil\*.txt", "c:\spil\", "c:") selects.
+Selection SelectSources(const Request& request, const std::set<std::string>& excluded);
+
+}  // namespace dosarc

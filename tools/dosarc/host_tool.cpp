@@ -1,0 +1,145 @@
+#include "host_tool.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+extern char** environ;
+
+namespace dosarc {
+
+namespace {
+
+volatile std::sig_atomic_t interruptFlag = 0;
+
+void OnInterrupt(int) { interruptFlag = 1; }
+
+// The tools' messages are parsed, so they must come in English; names stay UTF-8.
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "LC_ALL=", 7) == 0 || std::strncmp(*e, "LANGUAGE=", 9) == 0) continue;
+    env.emplace_back(*e);
+  }
+  env.emplace_back("LC_ALL=C.UTF-8");
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> out;
+  for (auto& w : words) out.push_back(w.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+bool Interrupted() { return interruptFlag != 0; }
+
+void InstallInterruptHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+bool HostToolPresent(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& workingDir,
+                    const HostLimits& limits) {
+  HostRun run;
+  if (argv.empty() || !HostToolPresent(argv[0])) return run;
+  int out[2];
+  int failure[2];  // carries errno of a failed exec; closes on a good one
+  if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  if (::pipe2(failure, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return run;
+  }
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = ChildEnvironment();
+  std::vector<char*> argp = Pointers(args);
+  std::vector<char*> envp = Pointers(env);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    int nul = ::open("/dev/null", O_RDONLY);
+    if (nul >= 0) ::dup2(nul, 0);
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    signal(SIGPIPE, SIG_DFL);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    int error = 0;
+    if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) {
+      error = errno;
+    } else {
+      ::execve(argp[0], argp.data(), envp.data());
+      error = errno;
+    }
+    ssize_t ignored = ::write(failure[1], &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(failure[1]);
+  if (pid < 0) {
+    ::close(out[0]);
+    ::close(failure[0]);
+    return run;
+  }
+  int execError = 0;
+  run.started = ::read(failure[0], &execError, sizeof execError) == 0;
+  ::close(failure[0]);
+
+  const auto deadline = std::chrono::steady_clock::now() + limits.time;
+  bool killed = false;
+  const auto killGroup = [&] {
+    ::kill(-pid, SIGKILL);
+    killed = true;
+  };
+  char buffer[8192];
+  for (;;) {
+    pollfd p{out[0], POLLIN, 0};
+    int ready = ::poll(&p, 1, 200);
+    if (ready > 0) {
+      ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n > 0) {
+        std::size_t room = limits.outputBytes - run.output.size();
+        run.output.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+        if (static_cast<std::size_t>(n) > room && !killed) {
+          run.capped = true;
+          killGroup();
+        }
+      } else if (errno != EINTR) {
+        break;
+      }
+    }
+    if (killed) continue;  // drain until the pipe closes
+    if (Interrupted()) {
+      run.interrupted = true;
+      killGroup();
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      run.timedOut = true;
+      killGroup();
+    }
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::kill(-pid, SIGKILL);  // anything the tool left running in its session
+  if (run.started && !killed && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
+}  // namespace dosarc

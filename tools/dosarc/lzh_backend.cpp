@@ -1,0 +1,162 @@
+// LZH: lhasa reads, jlha (Java) makes. Neither exit code can be trusted: lhasa exits 0
+// on a file that is no LZH archive, jlha always exits 0. Results are checked by lhasa.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "backend.h"
+
+namespace dosarc {
+
+namespace {
+
+constexpr const char* kLhasa = "/usr/bin/lhasa";
+constexpr const char* kJlha = "/usr/bin/jlha";
+constexpr const char* kJava = "/usr/bin/java";
+
+bool EndsWith(const std::string& s, std::string_view end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+class LzhBackend : public Backend {
+ public:
+  std::vector<HostNeed> needs(Operation operation) const override {
+    std::vector<HostNeed> out{{kLhasa, "lhasa"}};
+    if (operation == Operation::Pack) {
+      out.push_back({kJlha, "jlha-utils"});
+      out.push_back({kJava, "default-jre-headless"});
+    }
+    return out;
+  }
+  bool canMake() const override { return true; }
+
+  // lhasa lists every byte outside ASCII as "?".
+  std::string comparable(const std::string& name) const override {
+    std::string out = Backend::comparable(name);
+    for (auto& c : out) c = static_cast<unsigned char>(c) >= 0x80 ? '?' : c;
+    return out;
+  }
+
+  ToolResult list(const std::string& archive, const Request& request) override {
+    HostRun run = RunHostTool({kLhasa, "v", archive}, "");
+    ToolResult r = names(archive, request);
+    r.output = CleanOutput(run.output);
+    r.ok = r.ok && run.succeeded();
+    if (!run.succeeded()) r.error = RunFailure(run, "lhasa");
+    return r;
+  }
+
+  // Every file must be reported "Tested"; a damaged one says "CRC error".
+  ToolResult test(const std::string& archive, const Request& request) override {
+    ToolResult listed = names(archive, request);
+    if (!listed.ok) return listed;
+    HostRun run = RunHostTool({kLhasa, "t", archive}, "");
+    ToolResult r;
+    r.output = CleanOutput(run.output);
+    std::size_t files = 0;
+    for (const auto& n : listed.names) files += EndsWith(n, "/") ? 0 : 1;
+    std::size_t tested = 0;
+    for (const auto& line : Lines(r.output)) tested += EndsWith(line, "- Tested") ? 1 : 0;
+    r.ok = run.succeeded() && tested == files;
+    if (!r.ok) {
+      r.error = r.output.find("CRC error") != std::string::npos
+                    ? "CRC error: the archive is damaged"
+                    : RunFailure(run, "lhasa");
+    }
+    return r;
+  }
+
+  // "lhasa l": one member a line between two dashed rules.
+  ToolResult names(const std::string& archive, const Request&) override {
+    HostRun run = RunHostTool({kLhasa, "l", archive}, "");
+    ToolResult r;
+    if (!run.succeeded()) {
+      r.error = RunFailure(run, "lhasa");
+      return r;
+    }
+    // The names begin under the last dashed column of the rule above them.
+    std::size_t column = std::string::npos;
+    int rules = 0;
+    for (const auto& line : Lines(run.output)) {
+      if (line.starts_with("----------")) {
+        if (++rules == 1) column = line.find_last_of(' ') + 1;
+        continue;
+      }
+      if (rules == 1 && line.size() > column) r.names.push_back(line.substr(column));
+    }
+    r.ok = rules == 2;
+    if (!r.ok) r.error = "not an LZH archive, or damaged";
+    return r;
+  }
+
+  ToolResult extract(const std::string& archive, const Request& request,
+                     const std::string& dir) override {
+    ToolResult listed = names(archive, request);
+    if (!listed.ok) return listed;
+    HostRun run = RunHostTool({kLhasa, "xfw=" + dir, archive}, "");
+    ToolResult r;
+    r.output = CleanOutput(run.output);
+    r.ok = run.succeeded() && r.output.find("CRC error") == std::string::npos;
+    if (!r.ok) {
+      r.error = r.output.find("CRC error") != std::string::npos
+                    ? "CRC error: the archive is damaged"
+                    : RunFailure(run, "lhasa");
+    }
+    return r;
+  }
+
+  // jlha writes names in ISO 8859-1 whatever the locale, so a UTF-8 name would lose its
+  // bytes. The files are linked into a staging tree under names whose ISO 8859-1 encoding
+  // is the UTF-8 of the real name, and packed from there.
+  ToolResult create(const std::string& archive, const Request& request,
+                    const std::vector<SourceFile>& files, const std::string& work) override {
+    ToolResult r;
+    const std::string stage = work + "/stage";
+    std::vector<std::string> names;
+    for (const auto& f : files) {
+      const std::string staged = Latin1Spelling(f.stored);
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(stage + "/" + staged).parent_path(), ec);
+      if (ec || ::symlink(f.hostPath.c_str(), (stage + "/" + staged).c_str()) != 0) {
+        r.error = "cannot stage " + ShownName(f.hostPath);
+        return r;
+      }
+      names.push_back(staged.starts_with("-") ? "./" + staged : staged);
+    }
+    const std::string command = request.level == 0 ? "az" : "a";  // z: store only
+    for (const auto& batch : Batches(names)) {
+      std::vector<std::string> argv{kJlha, command, archive};
+      argv.insert(argv.end(), batch.begin(), batch.end());
+      HostRun run = RunHostTool(argv, stage);
+      r.output += CleanOutput(run.output);
+      if (!run.started || run.timedOut || run.capped || run.interrupted) {
+        r.error = RunFailure(run, "jlha");
+        return r;
+      }
+    }
+    r.ok = true;  // checked by the caller through lhasa
+    return r;
+  }
+
+ private:
+  // Each byte of the UTF-8 name as the character ISO 8859-1 gives it, in UTF-8.
+  static std::string Latin1Spelling(const std::string& utf8) {
+    std::string out;
+    for (char c : utf8) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        out += c;
+      } else {
+        out += static_cast<char>(0xC0 | (b >> 6));
+        out += static_cast<char>(0x80 | (b & 0x3F));
+      }
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeLzhBackend() { return std::make_unique<LzhBackend>(); }
+
+}  // namespace dosarc

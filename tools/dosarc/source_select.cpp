@@ -1,0 +1,120 @@
+// The files a pack command names: a directory and a mask per source word, walked as a DOS
+// archiver walks them, matching masks against the DOS names the user sees.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "dos_paths.h"
+#include "platform/cp865.h"
+#include "platform/drives.h"
+
+namespace dosarc {
+
+namespace {
+
+struct Walk {
+  const Request& request;
+  const std::set<std::string>& excluded;
+  std::string mask;
+  std::string exactHostName;  // a mask without wildcards also matches the host name
+  std::vector<SourceFile>& out;
+};
+
+std::string DosBaseName(const std::string& hostPath) {
+  const std::string dos = vardeno::DosPathOfHost(hostPath);
+  const auto cut = dos.find_last_of('\\');
+  return cut == std::string::npos ? dos : dos.substr(cut + 1);
+}
+
+bool NameSelected(const Walk& walk, const std::string& name, const std::string& hostPath) {
+  if (!walk.exactHostName.empty() && name == walk.exactHostName) return true;
+  return DosMaskMatches(walk.mask, DosBaseName(hostPath));
+}
+
+void WalkDirectory(const Walk& walk, const std::string& dir, const std::string& storedDir) {
+  DIR* handle = ::opendir(dir.c_str());
+  if (handle == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(handle)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (name[0] == '.' && !walk.request.includeHidden) continue;  // hidden, as DOS shows it
+    if (name.starts_with(".dosarc-")) continue;  // a stand-in's work directory
+    names.push_back(name);
+  }
+  ::closedir(handle);
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) {
+    const std::string path = (dir == "/" ? "" : dir) + "/" + name;
+    if (walk.excluded.count(path) != 0) continue;
+    struct stat link {};
+    struct stat target {};
+    if (::lstat(path.c_str(), &link) != 0 || ::stat(path.c_str(), &target) != 0) continue;
+    const std::string stored = storedDir.empty() ? name : storedDir + "/" + name;
+    if (S_ISDIR(link.st_mode)) {
+      // Linked directories are not followed: they could lead round in a circle.
+      if (walk.request.recurse) WalkDirectory(walk, path, stored);
+    } else if (S_ISREG(target.st_mode) && NameSelected(walk, name, path)) {
+      const bool flat = walk.request.paths == PathMode::None;
+      walk.out.push_back({path, flat ? name : stored});
+    }
+  }
+}
+
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+// Where paths "as given" begin: the drive's root for an absolute directory, its
+// current directory for a relative one.
+std::string AsGivenPrefix(const std::string& dosDir, const std::string& hostDir) {
+  std::string drive = dosDir.size() >= 2 && dosDir[1] == ':' ? dosDir.substr(0, 2) : "";
+  const std::string rest = dosDir.substr(drive.size());
+  const bool absolute = !rest.empty() && rest[0] == '\\';
+  const auto base = vardeno::ResolveDosPath(drive + (absolute ? "\\" : "."));
+  if (base.ioResult != 0) return {};
+  std::string root = base.path == "/" ? "" : base.path;
+  if (hostDir == base.path) return {};
+  if (hostDir.rfind(root + "/", 0) == 0) return hostDir.substr(root.size() + 1);
+  return hostDir.substr(hostDir.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+Selection SelectSources(const Request& request, const std::set<std::string>& excluded) {
+  Selection selection;
+  for (const auto& source : request.sources) {
+    const auto cut = source.find_last_of("\\:");
+    std::string dosDir = cut == std::string::npos ? "" : source.substr(0, cut + 1);
+    std::string mask = cut == std::string::npos ? source : source.substr(cut + 1);
+    std::string exactName;
+    if (!mask.empty() && !HasWildcard(mask)) {
+      // A directory named without a backslash after it means all of its files.
+      const HostFile whole = ResolveExisting(source);
+      struct stat st {};
+      if (whole.error.empty() && ::stat(whole.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        dosDir = source;
+        mask.clear();
+      } else if (whole.error.empty()) {
+        exactName = whole.path.substr(whole.path.find_last_of('/') + 1);
+      }
+    }
+    if (mask.empty()) mask = "*.*";
+    const HostFile dir = ResolveDirectory(dosDir);
+    if (!dir.error.empty()) {
+      selection.error = dir.error;
+      return selection;
+    }
+    std::string storedDir;
+    if (request.paths == PathMode::AsGiven) storedDir = AsGivenPrefix(dosDir, dir.path);
+    const std::size_t before = selection.files.size();
+    Walk walk{request, excluded, mask, exactName, selection.files};
+    WalkDirectory(walk, dir.path, storedDir);
+    if (selection.files.size() == before) {
+      selection.error = "No files found matching " + vardeno::Cp865ToUtf8(source);
+      return selection;
+    }
+  }
+  return selection;
+}
+
+}  // namespace dosarc

@@ -1,0 +1,54 @@
+// Work directories beside the destination, and moving unpacked files into place: a host
+// tool unpacks into a fresh directory inside the destination, and only what passed every
+// check is moved out of it, without replacing a file unless asked to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dosarc {
+
+// A fresh hidden directory in `parent`, removed with everything in it at the end.
+class WorkDir {
+ public:
+  explicit WorkDir(const std::string& parent);
+  ~WorkDir();
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  bool ok() const { return !path_.empty(); }
+  const std::string& path() const { return path_; }
+  std::string error() const { return error_; }
+
+ private:
+  std::string path_;
+  std::string error_;
+};
+
+// The regular files below `dir`, as relative paths with "/", in name order; other kinds of
+// entries (links, devices) are listed in `others`.
+struct Tree {
+  std::vector<std::string> files;
+  std::vector<std::string> others;
+};
+Tree ListTree(const std::string& dir);
+
+struct Placement {
+  std::vector<std::string> placed;  // host paths of the files now in the destination
+  std::vector<std::string> notes;   // lines for the user, also on success
+  std::string error;                // nothing was moved when this is set before the move
+};
+
+// Moves the files unpacked into `staged` into `destination`, keeping their directories or
+// not. Fails before moving anything when two files would land on one name, or a file
+// exists and `overwrite` is off.
+Placement PlaceFiles(const std::string& staged, const std::string& destination,
+                     bool withDirectories, bool overwrite);
+
+// Puts a finished file at `target`: beside it must be no file of that name unless
+// `replace` is set.
+std::string Commit(const std::string& finished, const std::string& target, bool replace);
+
+// Copies a file, keeping its mode; "" or the reason it failed.
+std::string CopyFile(const std::string& from, const std::string& to);
+
+}  // namespace dosarc

@@ -1,0 +1,105 @@
+// ZOO, PAK and RAR, which this machine can read but not make: lsar lists and tests, unar
+// unpacks (unrar-free exits 0 on a missing destination and on damaged stored data).
+#include "backend.h"
+
+namespace dosarc {
+
+namespace {
+
+constexpr const char* kLsar = "/usr/bin/lsar";
+constexpr const char* kUnar = "/usr/bin/unar";
+
+void AddPassword(std::vector<std::string>& argv, const Request& request) {
+  if (request.password) {
+    argv.push_back("-p");
+    argv.push_back(*request.password);
+  }
+}
+
+std::string UnarFailure(const HostRun& run, const Request& request) {
+  const std::string& out = run.output;
+  if (out.find("requires a password") != std::string::npos) {
+    return "the archive is protected by a password, and none was given";
+  }
+  if (out.find("Couldn't recognize the archive format") != std::string::npos) {
+    return "not an archive this machine can read, or damaged";
+  }
+  if (out.find("Checksum failed") != std::string::npos ||
+      out.find("Wrong checksum") != std::string::npos) {
+    return request.password ? "CRC error or wrong password" : "CRC error: the archive is damaged";
+  }
+  if (out.find("Archive parsing failed") != std::string::npos ||
+      out.find("Couldn't open archive") != std::string::npos) {
+    return "the archive is damaged or cut short";
+  }
+  return RunFailure(run, run.output.empty() ? "unar" : "lsar/unar");
+}
+
+class UnarBackend : public Backend {
+ public:
+  std::vector<HostNeed> needs(Operation) const override {
+    return {{kLsar, "unar"}, {kUnar, "unar"}};
+  }
+
+  ToolResult list(const std::string& archive, const Request& request) override {
+    std::vector<std::string> argv{kLsar, "-l"};
+    AddPassword(argv, request);
+    argv.push_back(archive);
+    return Checked(RunHostTool(argv, ""), request);
+  }
+
+  // lsar ends its test with "N passed, M failed."; every entry must have passed.
+  ToolResult test(const std::string& archive, const Request& request) override {
+    std::vector<std::string> argv{kLsar, "-t"};
+    AddPassword(argv, request);
+    argv.push_back(archive);
+    HostRun run = RunHostTool(argv, "");
+    ToolResult r = Checked(run, request);
+    const auto lines = Lines(r.output);
+    const bool clean = !lines.empty() && lines.back().find(" passed, 0 failed.") != std::string::npos;
+    if (r.ok && !clean) {
+      r.ok = false;
+      r.error = UnarFailure(run, request);
+    }
+    return r;
+  }
+
+  // Plain lsar: the archive and its format on the first line, then one name a line.
+  ToolResult names(const std::string& archive, const Request& request) override {
+    std::vector<std::string> argv{kLsar};
+    AddPassword(argv, request);
+    argv.push_back(archive);
+    HostRun run = RunHostTool(argv, "");
+    ToolResult r = Checked(run, request);
+    if (!r.ok) return r;
+    const auto lines = Lines(run.output);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      if (!lines[i].empty()) r.names.push_back(lines[i]);
+    }
+    return r;
+  }
+
+  ToolResult extract(const std::string& archive, const Request& request,
+                     const std::string& dir) override {
+    // -D: no directory of its own around the files; -nr: archives inside stay archives.
+    std::vector<std::string> argv{kUnar, "-q", "-f", "-D", "-nr"};
+    AddPassword(argv, request);
+    argv.insert(argv.end(), {"-o", dir, archive});
+    return Checked(RunHostTool(argv, ""), request);
+  }
+
+ private:
+  ToolResult Checked(const HostRun& run, const Request& request) {
+    ToolResult r;
+    r.output = CleanOutput(run.output);
+    r.ok = run.succeeded();
+    if (!r.ok) r.error = UnarFailure(run, request);
+    return r;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeUnarBackend() { return std::make_unique<UnarBackend>(); }
+
+}  // namespace dosarc
