@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/child_process.h"
 #include "platform/key_decoder.h"
 #include "platform/speaker.h"
 #include "platform/terminal_renderer.h"
@@ -175,6 +176,7 @@ class RealTerminal final : public TerminalConsole {
 
   // The terminal is gone (end of input): nothing can be shown or read any more.
   [[noreturn]] void hangUp() {
+    KillRunningChild();
     terminal_session::Give();
     ::raise(SIGHUP);
     ::_exit(128 + SIGHUP);  // when SIGHUP is ignored

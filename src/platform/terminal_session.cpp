@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/child_process.h"
 #include "platform/speaker.h"
 
 namespace vardeno::terminal_session {
@@ -69,6 +70,7 @@ void Notify(Event event) {
 }
 
 void OnEndingSignal(int signal) {
+  KillRunningChild();  // a child deaf to its terminal's hang-up would outlive the program
   if (state.active) {
     state.active = 0;
     Restore();

@@ -40,14 +40,14 @@ constexpr const char* kChildMarker = "vardeno-child-running";
 
 // The program in a short-named directory with a configuration that names its archiver
 // directory, so no reminder comes first and a pack runs there; the archiver is a script
-// that says it runs, notes its pid and sleeps.
+// that says it runs, notes its pid and sleeps, deaf to the hang-up of its terminal.
 class ProgramStopped : public ::testing::TestWithParam<std::tuple<int, Where>> {
  protected:
   void SetUp() override {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     fs::create_directory(home_ / "prg");
     WriteFile(home_ / "prg" / "pkzip.exe",
-              "#!/bin/sh\necho $$ > " + ShellQuoted((home_ / "child.pid").string()) +
+              "#!/bin/sh\ntrap '' HUP\necho $$ > " + ShellQuoted((home_ / "child.pid").string()) +
                   "\necho " + kChildMarker + "\nsleep 300\n");
     fs::permissions(home_ / "prg" / "pkzip.exe", fs::perms::owner_all);
     config_ = ConfigBytes([&](SetupRecord& r) {

@@ -41,6 +41,17 @@ class TerminalFault : public ::testing::Test {
   bool waitForPage(const std::string& page) {
     return TmuxSession::WaitFor([&] { return pageWithoutClock() == page; });
   }
+  // The page once it has stopped changing, after it has changed from `before`.
+  std::string nextPage(const std::string& before) {
+    std::string page;
+    TmuxSession::WaitFor([&] {
+      const std::string first = pageWithoutClock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      page = pageWithoutClock();
+      return page == first && page != before;
+    });
+    return page;
+  }
 
   ShortTempDir home_;
   std::string config_;
@@ -49,10 +60,15 @@ class TerminalFault : public ::testing::Test {
 
 TEST_F(TerminalFault, ATinyWindowShowsTheNoticeTakesKeysAndGetsTheWholePageBack) {
   TmuxSession& t = program_->tmux();
-  const std::string packMenu = pageWithoutClock();
+  // A first visit to Udpak changes what Indpak shows (the destination gets its
+  // backslash); from the second round on, each pull-down looks the same every time.
+  const std::string start = pageWithoutClock();
   t.sendKeys("Right");
-  ASSERT_TRUE(TmuxSession::WaitFor([&] { return pageWithoutClock() != packMenu; }));
-  const std::string unpackMenu = pageWithoutClock();
+  const std::string first = nextPage(start);
+  t.sendKeys("Left");
+  const std::string packMenu = nextPage(first);
+  t.sendKeys("Right");
+  const std::string unpackMenu = nextPage(packMenu);
   t.sendKeys("Left");
   ASSERT_TRUE(waitForPage(packMenu)) << t.capture();
 
