@@ -4,58 +4,13 @@
 // file's name and a non-zero exit; the terminal is given back; and the file keeps what it
 // held before, never a part of a record.
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "terminal/installed_program.h"
+#include "terminal/small_disk.h"
 
 namespace vardeno::testing {
 namespace {
-
-// A tmpfs of `bytes` over `dir`, unmounted at the end. The first one moves this test
-// process into a mount namespace of its own where it may, so that a test that dies
-// leaves nothing mounted; the tmux servers it starts are in it too.
-class SmallDisk {
- public:
-  SmallDisk(const fs::path& dir, std::uintmax_t bytes) : dir_(dir) {
-    static const bool privateMounts =
-        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    (void)privateMounts;
-    const std::string options = "size=" + std::to_string(bytes);
-    mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  bool mounted() const { return mounted_; }
-
-  // Writes a file until not one byte more fits.
-  void fill() const {
-    std::FILE* file = std::fopen((dir_ / "filler").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    const std::vector<char> zeros(64 * 1024);
-    for (const std::size_t chunk : {zeros.size(), std::size_t{4096}, std::size_t{1}}) {
-      while (std::fwrite(zeros.data(), 1, chunk, file) == chunk) {
-      }
-      std::clearerr(file);
-    }
-    std::fclose(file);
-    std::ofstream probe(dir_ / "probe");
-    probe << 'x' << std::flush;
-    EXPECT_FALSE(probe.good()) << "the disk is not full";
-  }
-
- private:
-  fs::path dir_;
-  bool mounted_ = false;
-};
 
 enum class NoRoom { FullDisk, FileSizeLimit };
 
@@ -85,7 +40,7 @@ class NoRoomForTheRecord : public ::testing::TestWithParam<DiskCase> {
       });
       WriteFile(home_ / "vardeno.cfg", earlier_);
     }
-    if (disk_) disk_->fill();
+    if (disk_) disk_->fillBlocks();
   }
 
   ShortTempDir home_;

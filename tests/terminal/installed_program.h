@@ -95,8 +95,9 @@ inline std::set<std::string> SttyWords(const std::string& report) {
 
 class TerminalProgram {
  public:
-  // Copies the program into `home` unless it is there, and starts it there in tmux with
-  // `arguments`, after the shell lines of `prelude` (limits, say).
+  // Copies the program into `home` unless it is there, and starts it in tmux with
+  // `arguments`, in `home` as its current directory unless the shell lines of `prelude`
+  // (limits, say) move elsewhere.
   explicit TerminalProgram(const fs::path& home, const std::string& arguments = "/s",
                            const std::string& prelude = "")
       : home_(home) {
@@ -107,7 +108,8 @@ class TerminalProgram {
               "ulimit -c 0\n"
               "stty -g > " + log + "stty.before\n" +
               prelude + "\n"
-              "sh -c 'echo $$ > " + log + "pid; exec env -u COLORTERM ./vardeno " + arguments + "'\n"
+              "sh -c 'echo $$ > " + log + "pid; exec env -u COLORTERM \"$0\" " + arguments + "' " +
+                  ShellQuoted((home / "vardeno").string()) + "\n"
               "echo \"exit=$?\"\n"
               "stty -g > " + log + "stty.after\n"
               "exec sleep 600\n");
