@@ -1,8 +1,8 @@
 // Signals that end the real program, and its terminal closed under it, wherever it is: in
-// a pull-down, in a dialog, on the start-up picture, while a child program runs. Each time
-// the terminal (when there still is one) is handed back in cooked mode, nothing the program
-// started is left running, and the configuration file holds what it held before: a forced
-// stop saves nothing.
+// a pull-down, in a dialog, on the start-up picture, in the text viewer, while a child
+// program runs. Each time the terminal (when there still is one) is handed back in cooked
+// mode, nothing the program started is left running, and the configuration file holds
+// what it held before: a forced stop saves nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -14,13 +14,14 @@
 namespace vardeno::testing {
 namespace {
 
-enum class Where { PullDown, ExitDialog, StartPicture, ChildRunning };
+enum class Where { PullDown, ExitDialog, StartPicture, TextViewer, ChildRunning };
 
 const char* Name(Where where) {
   switch (where) {
     case Where::PullDown: return "PullDown";
     case Where::ExitDialog: return "ExitDialog";
     case Where::StartPicture: return "StartPicture";
+    case Where::TextViewer: return "TextViewer";
     case Where::ChildRunning: return "ChildRunning";
   }
   return "";
@@ -50,9 +51,14 @@ class ProgramStopped : public ::testing::TestWithParam<std::tuple<int, Where>> {
               "#!/bin/sh\ntrap '' HUP\necho $$ > " + ShellQuoted((home_ / "child.pid").string()) +
                   "\necho " + kChildMarker + "\nsleep 300\n");
     fs::permissions(home_ / "prg" / "pkzip.exe", fs::perms::owner_all);
+    fs::create_directory(home_ / "tekst");
+    std::string lines;
+    for (int n = 1; n <= 60; ++n) lines += "Linje " + std::to_string(n) + " af teksten\n";
+    WriteFile(home_ / "tekst" / "laes.txt", lines);
     config_ = ConfigBytes([&](SetupRecord& r) {
       r.ProgramDir = DosDirectory(home_ / "prg");
       r.FromDir = DosDirectory(home_.path());
+      if (std::get<1>(GetParam()) == Where::TextViewer) r.FromDir = DosDirectory(home_ / "tekst");
       r.ToPath = DosDirectory(home_.path());
       r.ArchiveName = "stop";
     });
@@ -78,6 +84,11 @@ class ProgramStopped : public ::testing::TestWithParam<std::tuple<int, Where>> {
     if (where == Where::ExitDialog) {
       t.sendKeys("Escape");
       EXPECT_TRUE(t.waitForText("► Ja")) << t.capture();
+    } else if (where == Where::TextViewer) {
+      t.sendKeys("Right B Enter");  // Udpak, Se fil, Gennemse: the browser in tekst\ .
+      EXPECT_TRUE(t.waitForText("LAES.TXT")) << t.capture();
+      t.sendKeys("Down Down Space");  // past . and .., and taken over: the viewer
+      EXPECT_TRUE(t.waitForText("* Mere *")) << t.capture();
     } else if (where == Where::ChildRunning) {
       return startChild();
     }
@@ -142,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     EndingsAndPlaces, ProgramStopped,
     ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, kPaneKilled, kSessionKilled),
                        ::testing::Values(Where::PullDown, Where::ExitDialog, Where::StartPicture,
-                                         Where::ChildRunning)),
+                                         Where::TextViewer, Where::ChildRunning)),
     [](const auto& info) {
       return EndingName(std::get<0>(info.param)) + "_" + Name(std::get<1>(info.param));
     });
