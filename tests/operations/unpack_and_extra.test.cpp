@@ -232,3 +232,27 @@ TEST_F(Menus, DosShellGetsTheKeysTypedWhileItRuns) {
 
 }  // namespace
 }  // namespace vardeno::testing
+
+namespace vardeno::testing {
+namespace {
+
+TEST_F(Menus, CrcTestOfABrowsedArjSwitchesToArjAndNamesItByItsAlias) {
+  configure([](SetupRecord& r) { r.FromDir = "c:\\arkiv\\"; });
+  std::filesystem::create_directory(program.home / "arkiv");
+  WriteFile(program.home / "arkiv" / "Long Archive.arj", "not really");
+  // Crc test, Gennemse: the browser starts in FromDir with ".", ".." and the archive.
+  program.console.right().right().right().right().keys("C").enter();
+  program.console.down().down().check([] {
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += ScreenRow(row) + "\n";
+    EXPECT_NE(screen.find("LONGAR~1.ARJ"), std::string::npos) << screen;
+  });
+  program.console.keys(" ").enter();
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_EQ(lastRun(), (Words{"arj.exe", "t", "c:\\arkiv\\longar~1"}));
+  EXPECT_EQ(ReadFile(program.configPath())[1089], kArj);
+}
+
+}  // namespace
+}  // namespace vardeno::testing
