@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text.reset();
   text.console = &keys;
   console = &keys;
-  state.HomeDir = DosPathOfHost(dir) + "\\";
+  drives.map('D', dir);
+  state.HomeDir = "D:\\";
   try {
     LoadConfig();
     LoadArchiverProfile();

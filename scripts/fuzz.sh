@@ -13,6 +13,6 @@ for target in "$build"/fuzz/fuzz_*; do
   mkdir -p "$corpus" "$build/findings/$name"
   echo "== $name (${seconds}s)"
   "$target" -max_total_time="$seconds" -artifact_prefix="$build/findings/$name/" \
-    -print_final_stats=1 "$build/findings/$name" "$corpus" 2>&1 \
+    -print_final_stats=1 -max_len=4096 "$build/findings/$name" "$corpus" 2>&1 \
     | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|artifact' || true
 done

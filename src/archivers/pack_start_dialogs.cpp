@@ -8,6 +8,7 @@
 #include "shell/globals.h"
 #include "ui/crt.h"
 #include "ui/line_editor.h"
+#include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kBlack = 0, kRed = 4, kLightGrey = 7, kYellow = 14, kWhite = 15;
 constexpr int kBlinkingRed = 128 + kRed, kBlinkingWhite = 128 + kWhite;
-constexpr char kPointer = 16;
 
 struct Answer {
   int column;
@@ -171,22 +171,10 @@ void RootChoiceDialog() {
   windows.HelpWindow.Bottom = 10;
   OpenDialog();
   Beep(700, 50);
-  int line = 2;
-  for (;;) {
-    text.textColour(kBlack);
-    WriteAt(4, 2, "Rod katalog skal ikke pakkes med.");
-    WriteAt(4, 3, "Rod katalog skal pakkes med.");
-    text.textColour(kRed);
-    WriteAt(2, line, std::string_view(&kPointer, 1));
-    const std::uint8_t key = ReadKey();
-    WriteAt(2, line, " ");
-    if (key == kScanUp || key == kScanDown) line = line == 2 ? 3 : 2;
-    if (key == kEsc) {
-      state.Proceed = 0;
-      line = 2;
-      break;
-    }
-    if (key == kEnter) break;
+  int line = PointerChoice({2, "Rod katalog skal ikke pakkes med.", "Rod katalog skal pakkes med."});
+  if (line == 0) {
+    state.Proceed = 0;
+    line = 2;
   }
   for (const RootSwitch& s : kRootSwitches) {
     if (s.method == Setup().Method) {

@@ -3,6 +3,7 @@
 
 #include "shell/globals.h"
 #include "ui/crt.h"
+#include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -15,24 +16,11 @@ void BrowseOrType(std::uint8_t& choice) {
   OpenWindow(w);
   Beep(200, 50);
   state.Proceed = 1;
-  int row = 2;
-  for (;;) {
-    text.textColour(0);
-    WriteAt(4, 2, "Gennemse");
-    WriteAt(4, 3, "Indtast");
-    text.textColour(4);
-    WriteAt(2, row, "\x10");
-    const std::uint8_t key = ReadKey();
-    WriteAt(2, row, " ");
-    if (key == kScanUp || key == kScanDown) {
-      row = row == 2 ? 3 : 2;  // two rows: either way is the other one
-    } else if (key == kEsc) {
-      CloseWindow(w);
-      state.Proceed = 0;
-      return;
-    } else if (key == kEnter) {
-      break;
-    }
+  const int row = PointerChoice({2, "Gennemse", "Indtast"});
+  if (row == 0) {
+    CloseWindow(w);
+    state.Proceed = 0;
+    return;
   }
   w.setRect(14, 8, 29, 15);
   w.FrameColour = 1;

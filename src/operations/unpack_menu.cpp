@@ -11,6 +11,7 @@
 #include "shell/pull_downs.h"
 #include "ui/crt.h"
 #include "ui/line_editor.h"
+#include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 #include "ui/pull_down_frame.h"
 
@@ -216,26 +217,10 @@ void UnpackOptionsDialog(std::uint8_t method) {
   w.Bottom = 10;
   OpenDialog();
   Beep(700, 50);
-  int row = 2;
-  for (bool done = false; !done;) {
-    text.textColour(0);
-    WriteAt(4, 2, options.row2.text);
-    WriteAt(4, 3, options.row3.text);
-    text.textColour(4);
-    WriteAt(2, row, "\x10");
-    const std::uint8_t key = ReadKey();
-    WriteAt(2, row, " ");
-    switch (key) {
-      case kScanUp:
-      case kScanDown: row = row == 2 ? 3 : 2; break;
-      case kEsc:
-        row = 2;
-        state.Proceed = 0;
-        done = true;
-        break;
-      case kEnter: done = true; break;
-      default: break;
-    }
+  int row = PointerChoice({2, options.row2.text, options.row3.text});
+  if (row == 0) {
+    state.Proceed = 0;
+    row = 2;
   }
   Setup().UnpackSwitches[1] = row == 2 ? options.row2.slot : options.row3.slot;
   CloseDialog();

@@ -95,8 +95,8 @@ TimeOfDay ScriptedConsole::timeOfDay() {
           static_cast<int>(ms / 1000 % 60), static_cast<int>(ms / 10 % 100)};
 }
 
+// A running child reads only bytes meant for it; checks wait for the program's own next key.
 std::string ScriptedConsole::takeRawInput() {
-  settle();
   if (!script_.empty() && script_.front().kind == Step::ChildInput) {
     std::string bytes = std::move(script_.front().bytes);
     script_.pop_front();

@@ -12,6 +12,7 @@
 #include "shell/setup_record.h"
 #include "shell/startup_picture.h"
 #include "ui/crt.h"
+#include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -121,28 +122,11 @@ std::uint8_t ExitDialog() {
   w.FrameColour = 1;
   OpenWindow(w);
   Beep(200, 50);
-  int selection = 3;
-  for (;;) {
-    text.textColour(0);
-    WriteAt(2, 1, "Afslut");
-    WriteAt(4, 3, "Ja");
-    WriteAt(4, 4, "Nej");
-    text.textColour(4);
-    WriteAt(2, selection, "\x10");
-    const std::uint8_t key = ReadKey();
-    WriteAt(2, selection, " ");
-    if (key == kScanUp) {
-      selection = selection == 3 ? 4 : 3;
-    } else if (key == kScanDown) {
-      selection = selection == 4 ? 3 : 4;
-    } else if (key == kEsc) {
-      CloseWindow(w);
-      return 0;
-    } else if (key == kEnter) {
-      CloseWindow(w);
-      return selection == 3 ? kQuitCode : 0;
-    }
-  }
+  text.textColour(0);
+  WriteAt(2, 1, "Afslut");
+  const int row = PointerChoice({3, "Ja", "Nej"});
+  CloseWindow(w);
+  return row == 3 ? kQuitCode : 0;
 }
 
 int RunProgram(Console& programConsole, const ProgramSetup& setup) {

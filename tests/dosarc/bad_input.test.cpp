@@ -140,7 +140,17 @@ TEST_F(Refusals, AReadOnlyDestinationIsReported) {
                       fs::perm_options::add);
     }
   }
-  const std::string program = std::string(VARDENO_BUILD_DIR) + "/prg/pkunzip.exe";
+  std::string program = std::string(VARDENO_BUILD_DIR) + "/prg/pkunzip.exe";
+  if (user > 0) {
+    // The build directory may lie where that user cannot reach: run a copy from here.
+    fs::create_directories(root.path() / "prg");
+    fs::copy_file(program, root.path() / "prg" / "pkunzip.exe");
+    fs::permissions(root.path() / "prg", fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    fs::permissions(root.path() / "prg" / "pkunzip.exe",
+                    fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    program = (root.path() / "prg" / "pkunzip.exe").string();
+  }
   const Outcome o = RunProgram(program, {"-d", Dos('d', "ny"), Dos('e', "locked\\")}, "", user);
   EXPECT_EQ(o.exitCode, 1) << o.output;
   EXPECT_NE(o.output.find("read-only"), std::string::npos) << o.output;

@@ -190,3 +190,69 @@ TEST_F(Menus, PrgExeTypedGetsItsBackslash) {
 
 }  // namespace
 }  // namespace vardeno::testing
+
+namespace vardeno::testing {
+namespace {
+
+TEST_F(Menus, DosShellRunsComspecOnTheProgramsScreenAndComesBack) {
+  configure();
+  const auto shell = program.home / "shell.sh";
+  const auto marker = program.home / "shell-ran";
+  WriteFile(shell, "#!/bin/sh\necho in the shell\ntouch '" + marker.string() + "'\n");
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  ::setenv("COMSPEC", shell.c_str(), 1);
+  program.console.right().right().right().right().keys("H").check([] {
+    // Back in the Extra pull-down, its title lit, the panels drawn again.
+    EXPECT_EQ(ScreenAttribute(34, 2), 0x57);
+    EXPECT_EQ(ScreenText(34, 12, 12), "| Oversigt |");
+  });
+  program.console.keys("Q");
+  const int code = program.run();
+  ::unsetenv("COMSPEC");
+  ASSERT_EQ(code, 0);
+  EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+TEST_F(Menus, DosShellGetsTheKeysTypedWhileItRuns) {
+  configure();
+  const auto shell = program.home / "shell.sh";
+  const auto typed = program.home / "typed";
+  WriteFile(shell, "#!/bin/sh\nread line\necho \"$line\" > '" + typed.string() + "'\n");
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  ::setenv("COMSPEC", shell.c_str(), 1);
+  program.console.right().right().right().right().keys("H");
+  program.console.childInput("exit\r");
+  program.console.keys("Q");
+  const int code = program.run();
+  ::unsetenv("COMSPEC");
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(ReadFile(typed), "exit\n");
+  EXPECT_TRUE(program.console.scriptDone());
+}
+
+}  // namespace
+}  // namespace vardeno::testing
+
+namespace vardeno::testing {
+namespace {
+
+TEST_F(Menus, CrcTestOfABrowsedArjSwitchesToArjAndNamesItByItsAlias) {
+  configure([](SetupRecord& r) { r.FromDir = "c:\\arkiv\\"; });
+  std::filesystem::create_directory(program.home / "arkiv");
+  WriteFile(program.home / "arkiv" / "Long Archive.arj", "not really");
+  // Crc test, Gennemse: the browser starts in FromDir with ".", ".." and the archive.
+  program.console.right().right().right().right().keys("C").enter();
+  program.console.down().down().check([] {
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += ScreenRow(row) + "\n";
+    EXPECT_NE(screen.find("LONGAR~1.ARJ"), std::string::npos) << screen;
+  });
+  program.console.keys(" ").enter();
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_EQ(lastRun(), (Words{"arj.exe", "t", "c:\\arkiv\\longar~1"}));
+  EXPECT_EQ(ReadFile(program.configPath())[1089], kArj);
+}
+
+}  // namespace
+}  // namespace vardeno::testing

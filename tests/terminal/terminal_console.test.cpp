@@ -71,8 +71,9 @@ class ConsoleOnPty {
     if (pid_ > 0) {
       ::waitpid(pid_, &status_, 0);
       pid_ = -1;
-      ::close(master_);
+      // The child's end is closed now: the reader gets the rest, then EIO, and stops.
       drain_.join();
+      ::close(master_);
     }
     return status_;
   }
