@@ -20,9 +20,11 @@ constexpr long kMostRepeats = kScreenColumns * kScreenRows;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// A complete sequence that is no overlong form, no surrogate and not past U+10FFFF.
+// A complete sequence that is no overlong form, no surrogate, not past U+10FFFF, and no
+// C1 control, which the emulator would advance the cursor by -1 for.
 bool ValidUtf8(std::string_view s) {
   const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  if (s.size() == 2 && b(0) == 0xC2 && b(1) < 0xA0) return false;
   if (s.size() == 3 && b(0) == 0xE0 && b(1) < 0xA0) return false;
   if (s.size() == 3 && b(0) == 0xED && b(1) >= 0xA0) return false;
   if (s.size() == 4 && b(0) == 0xF0 && b(1) < 0x90) return false;

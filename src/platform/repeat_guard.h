@@ -3,8 +3,9 @@
 // before it, and terminfo offers REP to every curses program; so REP never reaches it:
 // the guard writes the character out n times itself. A control sequence of more than 16
 // parameters, and malformed UTF-8, make it write outside its memory; so such sequences
-// are dropped, and it gets well-formed UTF-8 only (U+FFFD for the rest) and no bytes
-// above 127 inside a sequence. A UTF-8 character cut by the end of a read, which it
+// are dropped, and it gets well-formed UTF-8 only (U+FFFD for the rest, and for the C1
+// controls U+0080 to U+009F, which move its cursor left of the screen) and no bytes above
+// 127 inside a sequence. A UTF-8 character cut by the end of a read, which it
 // would lose, is held back for the next.
 #pragma once
 

@@ -152,6 +152,7 @@ TEST(RepeatGuard, PassesEverythingButRepeats) {
       {{"x\x1b[::::::::::::::::", "\x1bM"}, "x\x1bM"},
       {{"x\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1m"}, "x\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1m"},
       {{"a\xff\xc3(\xed\xa0\x80\xe0\x80\xaf\x80"}, "a\uFFFD\uFFFD(\uFFFD\uFFFD\uFFFD"},
+      {{"\xc2\x8a\x1bH\xc2\xa0"}, "\uFFFD\x1bH\u00A0"},  // a C1 control, encoded
       {{"x\x1b[1\xc3\xa6m"}, "x\x1b[1m"},
       {{"x\x1b]0;a\x1b[2b\x07"}, "x\x1b]0;axx\x07"},
       {{"x\x1b]0;a", "b\x1b\\\x1b[1b"}, "x\x1b]0;ab\x1b\\x"},
