@@ -212,7 +212,8 @@ int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& 
   } while (got < 0 && errno == EINTR);
   CloseFd(errorPipe[0]);
   if (got > 0) {
-    ::waitpid(pid, nullptr, 0);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
     CloseFd(master);
     return DosCodeOfExecError(execError);
   }

@@ -13,6 +13,8 @@ namespace vardeno {
 
 namespace {
 
+constexpr std::size_t kLargestWrite = 4096;
+
 // Unicode (BMP) to the CP865 byte that shows it; '?' for what the code page lacks.
 const std::array<std::uint8_t, 0x10000>& Cp865OfUnicode() {
   static const auto table = [] {
@@ -62,10 +64,13 @@ int NearestCga(int r, int g, int b) {
 struct ChildScreen::Hooks {
   static int Damage(VTermRect rect, void* user) {
     auto& self = *static_cast<ChildScreen*>(user);
-    self.damageTop_ = std::min(self.damageTop_, rect.start_row);
-    self.damageLeft_ = std::min(self.damageLeft_, rect.start_col);
-    self.damageBottom_ = std::max(self.damageBottom_, rect.end_row);
-    self.damageRight_ = std::max(self.damageRight_, rect.end_col);
+    for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, kScreenRows); ++row) {
+      for (int column = std::max(rect.start_col, 0); column < std::min(rect.end_col, kScreenColumns);
+           ++column) {
+        self.damaged_[static_cast<std::size_t>(row * kScreenColumns + column)] = true;
+      }
+    }
+    self.anyDamage_ = true;
     return 1;
   }
   static int MoveCursor(VTermPos, VTermPos, int, void* user) {
@@ -120,42 +125,50 @@ ChildScreen::ChildScreen(Screen& screen, std::uint8_t attribute, Console* consol
       &Hooks::Damage, nullptr, &Hooks::MoveCursor, &Hooks::TermProp, &Hooks::Bell,
       nullptr,        nullptr, nullptr};
   vterm_screen_set_callbacks(vtermScreen_, &callbacks, this);
-  vterm_screen_set_damage_merge(vtermScreen_, VTERM_DAMAGE_SCREEN);
   vterm_state_set_bold_highbright(vterm_obtain_state(vterm_), 1);
   vterm_screen_reset(vtermScreen_, 1);
   const std::string home = "\x1b[" + std::to_string(std::clamp(screen.cursorRow, 1, kScreenRows)) +
                            ";" + std::to_string(std::clamp(screen.cursorColumn, 1, kScreenColumns)) + "H";
   vterm_input_write(vterm_, home.data(), home.size());
   // The reset and the move above are ours, not the child's: nothing of the page changes.
-  vterm_screen_flush_damage(vtermScreen_);
-  damageTop_ = kScreenRows;
-  damageLeft_ = kScreenColumns;
-  damageBottom_ = damageRight_ = 0;
+  damaged_.fill(false);
+  anyDamage_ = false;
   cursorMoved_ = false;
 }
 
 ChildScreen::~ChildScreen() { vterm_free(vterm_); }
 
 void ChildScreen::feed(const char* bytes, std::size_t length) {
-  vterm_input_write(vterm_, bytes, length);
+  const std::string safe = guard_.filter(std::string_view(bytes, length));
+  // The emulator puts a whole write's text on its stack: in pieces, cut between characters.
+  std::size_t at = 0;
+  while (at < safe.size()) {
+    std::size_t piece = std::min(kLargestWrite, safe.size() - at);
+    while (at + piece < safe.size() && (static_cast<unsigned char>(safe[at + piece]) & 0xC0) == 0x80) {
+      --piece;
+    }
+    vterm_input_write(vterm_, safe.data() + at, piece);
+    at += piece;
+  }
 }
 
 bool ChildScreen::flush() {
-  vterm_screen_flush_damage(vtermScreen_);
-  bool changed = cursorMoved_;
-  for (int row = damageTop_; row < std::min(damageBottom_, kScreenRows); ++row) {
-    for (int column = damageLeft_; column < std::min(damageRight_, kScreenColumns); ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(vtermScreen_, VTermPos{row, column}, &cell);
-      std::uint8_t character = Cp865Cell(cell.chars[0]);
-      if (cell.width == 2) character = '?';
-      screen_.page.set(column + 1, row + 1, character, Hooks::CellAttribute(*this, cell));
-      changed = true;
+  bool changed = cursorMoved_ || anyDamage_;
+  if (anyDamage_) {
+    for (int row = 0; row < kScreenRows; ++row) {
+      for (int column = 0; column < kScreenColumns; ++column) {
+        bool& damaged = damaged_[static_cast<std::size_t>(row * kScreenColumns + column)];
+        if (!damaged) continue;
+        damaged = false;
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(vtermScreen_, VTermPos{row, column}, &cell);
+        std::uint8_t character = Cp865Cell(cell.chars[0]);
+        if (cell.width == 2) character = '?';
+        screen_.page.set(column + 1, row + 1, character, Hooks::CellAttribute(*this, cell));
+      }
     }
+    anyDamage_ = false;
   }
-  damageTop_ = kScreenRows;
-  damageLeft_ = kScreenColumns;
-  damageBottom_ = damageRight_ = 0;
   VTermPos cursor{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
   screen_.cursorRow = std::clamp(cursor.row + 1, 1, kScreenRows);

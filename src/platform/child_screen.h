@@ -3,10 +3,12 @@
 // colours are the attribute the caller set, and its cursor becomes the screen's cursor.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/repeat_guard.h"
 #include "platform/screen_page.h"
 
 struct VTerm;
@@ -45,11 +47,11 @@ class ChildScreen {
   VTerm* vterm_ = nullptr;
   VTermScreen* vtermScreen_ = nullptr;
   std::string replies_;
+  RepeatGuard guard_;
   bool cursorVisible_ = true;
   bool cursorMoved_ = false;
-  // The damaged area since the last flush, half-open, rows and columns 0-based.
-  int damageTop_ = kScreenRows, damageLeft_ = kScreenColumns, damageBottom_ = 0,
-      damageRight_ = 0;
+  bool anyDamage_ = false;
+  std::array<bool, kScreenRows * kScreenColumns> damaged_{};  // cells changed since flush
 };
 
 }  // namespace vardeno
