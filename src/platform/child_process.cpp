@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/cp865.h"
 #include "platform/drives.h"
+#include "platform/host_listing.h"
 #include "platform/io_result.h"
 #include "platform/text_layer.h"
 
@@ -219,6 +220,8 @@ int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& 
   }
   ChildSession session(pid, master, text, console);
   session.run();
+  // What the child packed or unpacked shows in the next listing at once.
+  ForgetHostDirectories();
   return 0;
 }
 
