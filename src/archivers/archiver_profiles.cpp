@@ -55,6 +55,13 @@ const ArchiverProfile* ProfileOf(int method) {
   return method >= 1 && method <= 11 ? &kProfiles[method - 1] : nullptr;
 }
 
+bool MethodIsOneOf(std::initializer_list<int> methods) {
+  for (const int m : methods) {
+    if (Setup().Method == m) return true;
+  }
+  return false;
+}
+
 void LoadArchiverProfile() {
   SetupRecord& r = Setup();
   state.ArchiverExe.clear();

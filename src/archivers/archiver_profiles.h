@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,9 @@ struct ArchiverProfile {
 
 // The profile of a Method 1..11, or null.
 const ArchiverProfile* ProfileOf(int method);
+
+// True when the current Method is one of these.
+bool MethodIsOneOf(std::initializer_list<int> methods);
 
 // Copies the profile of the current Method into ArchiverExe and the record's slots.
 void LoadArchiverProfile();

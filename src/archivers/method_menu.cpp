@@ -66,10 +66,7 @@ void MakeSelfExtractor() {
     state.BrowseStart = 2;
     BrowseFiles(" Exe af: ", 3);
     if (state.Proceed != 0) {
-      state.TargetFile = state.BrowsePath;
-      const std::string_view entry = state.BrowseEntry.view();
-      state.TargetFile.append(entry.substr(0, entry.find('.')));
-      LowerCase(state.TargetFile);
+      state.TargetFile = BrowsedArchiveName();
     }
   } else {
     CursorOn();

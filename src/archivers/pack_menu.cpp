@@ -21,13 +21,6 @@ namespace {
 
 constexpr std::uint8_t kBrowse = 1;
 
-bool MethodIn(std::initializer_list<int> methods) {
-  for (const int m : methods) {
-    if (Setup().Method == m) return true;
-  }
-  return false;
-}
-
 // A path like c:\spil gets its backslash; "a:", "c:\" and relative paths stay as they are.
 void AppendBackslash(ShortString<80>& path) {
   if (path.size() > 3 && path.at(3) == '\\' && path.at(path.size()) != '\\') path.append('\\');
@@ -144,13 +137,13 @@ void Start(const std::function<void()>& reopen) {
     reopen();
   } while (CheckFileMask() != 'V');
   if (state.Proceed != 0) {
-    if (MethodIn({kZip, kArj, kRar})) {
+    if (MethodIsOneOf({kZip, kArj, kRar})) {
       RootChoiceDialog();
     } else {
       SubdirNotice(state.ArchiveExt);
     }
   }
-  if (r.PasswordOn == 1 && state.Proceed != 0 && MethodIn({kZip, kArj, kArc, kPak, kRar, kDwc})) {
+  if (r.PasswordOn == 1 && state.Proceed != 0 && MethodIsOneOf({kZip, kArj, kArc, kPak, kRar, kDwc})) {
     PasswordEntry();
   }
   if (state.Proceed != 0) {

@@ -370,4 +370,12 @@ void Browser::ShowPathError() {
 
 void BrowseFiles(std::string_view caption, std::uint8_t mode) { Browser(caption, mode).Run(); }
 
+ShortString<80> BrowsedArchiveName() {
+  ShortString<80> name = state.BrowsePath;
+  const std::string_view entry = state.BrowseEntry.view();
+  name.append(entry.substr(0, entry.find('.')));
+  LowerCase(name);
+  return name;
+}
+
 }  // namespace vardeno

@@ -4,6 +4,8 @@
 // browsed for or typed in.
 #pragma once
 
+#include "shell/short_string.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -24,5 +26,9 @@ void BrowseFiles(std::string_view caption, std::uint8_t mode);
 // Proceed 1 and `choice` 1 (Gennemse, browse) or 2 (Indtast, type in); on Esc Proceed 0 and
 // `choice` as it was.
 void BrowseOrType(std::uint8_t& choice);
+
+// The picked entry as an archiver takes an archive: BrowsePath and the entry's name before
+// its first dot, lower-cased (c:\arkiv\ and NY.ZIP\ give c:\arkiv\ny).
+ShortString<80> BrowsedArchiveName();
 
 }  // namespace vardeno

@@ -56,11 +56,8 @@ void CrcTest() {
     state.BrowseStart = 1;
     BrowseFiles("Crc test: ", 3);
     if (state.Proceed == 0) return;
-    state.TargetFile = state.BrowsePath;
-    const std::string_view entry = state.BrowseEntry.view();
-    state.TargetFile.append(entry.substr(0, entry.find('.')));
+    state.TargetFile = BrowsedArchiveName();
     ArchiveKindFromName(state.BrowseEntry);
-    LowerCase(state.TargetFile);
   } else {
     OpenWideInput();
     state.TargetFile = r.FromDir;

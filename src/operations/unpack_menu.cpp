@@ -37,13 +37,6 @@ constexpr UnpackOptions kDirectoryOptions{{"Udpakkes med kataloger", "x "},
 constexpr UnpackOptions kZooOptions{{"Spørg før overskrivning"_cp, "xS "},
                                     {"Afbryd hvis filen findes", "e "}};
 
-bool MethodIn(std::initializer_list<int> methods) {
-  for (const int m : methods) {
-    if (Setup().Method == m) return true;
-  }
-  return false;
-}
-
 void SetUnpackProgram() {
   if (Setup().Method == kZip) state.ArchiverExe = "pkunzip.exe";
   if (Setup().Method == kArc) state.ArchiverExe = "pkunpak.exe";
@@ -146,10 +139,7 @@ void ShowFile() {
       ListingViewer();
       return;
     }
-    state.TargetFile = state.BrowsePath;
-    const std::string_view entry = state.BrowseEntry.view();
-    state.TargetFile.append(entry.substr(0, entry.find('.')));
-    LowerCase(state.TargetFile);
+    state.TargetFile = BrowsedArchiveName();
   } else {
     CursorOn();
     OpenInputRows(13, 70);
@@ -177,8 +167,8 @@ void ShowFile() {
 
 void Start() {
   SetupRecord& r = Setup();
-  if (r.PasswordOn == 1 && MethodIn({kZip, kArj, kArc, kPak, kRar, kDwc})) PasswordEntry();
-  if (state.Proceed != 0 && MethodIn({kLha, kZoo, kHa})) UnpackOptionsDialog(r.Method);
+  if (r.PasswordOn == 1 && MethodIsOneOf({kZip, kArj, kArc, kPak, kRar, kDwc})) PasswordEntry();
+  if (state.Proceed != 0 && MethodIsOneOf({kLha, kZoo, kHa})) UnpackOptionsDialog(r.Method);
   if (state.Proceed != 0) {
     WindowRecord& clock = windows.ClockWindow;
     clock.Left = 26;

@@ -17,13 +17,6 @@ namespace {
 constexpr std::string_view kWeekdays[7] = {"Søndag"_cp,  "Mandag"_cp, "Tirsdag"_cp, "Onsdag"_cp,
                                            "Torsdag"_cp, "Fredag"_cp, "Lørdag"_cp};
 
-bool MethodIn(std::initializer_list<int> methods) {
-  for (const int m : methods) {
-    if (Setup().Method == m) return true;
-  }
-  return false;
-}
-
 void Blanks(int column, int row, int count) {
   text.gotoXY(column, row);
   for (int i = 0; i < count; ++i) text.write(' ');
@@ -32,12 +25,12 @@ void Blanks(int column, int row, int count) {
 std::string PasswordRemark() {
   const SetupRecord& r = Setup();
   std::string remark;
-  if (r.PasswordOn == 1 && state.Password.empty() && MethodIn({1, 2, 5, 7, 8, 9})) {
+  if (r.PasswordOn == 1 && state.Password.empty() && MethodIsOneOf({1, 2, 5, 7, 8, 9})) {
     remark = "(?)";
   } else if (!state.Password.empty()) {
     remark = "(" + std::string(state.Password.size(), '*') + ")";
   }
-  if (r.PasswordOn == 1 && MethodIn({3, 4, 6, 10, 11})) remark = "(Kodning ikke mulig)";
+  if (r.PasswordOn == 1 && MethodIsOneOf({3, 4, 6, 10, 11})) remark = "(Kodning ikke mulig)";
   return remark;
 }
 
