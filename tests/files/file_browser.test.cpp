@@ -2,6 +2,8 @@
 // directories and pages, and what it hands back.
 #include "files/file_browser.h"
 
+#include <functional>
+
 #include "files/screen_fixture.h"
 #include "platform/cp865.h"
 #include "support/program_run.h"
@@ -285,6 +287,39 @@ TEST_F(BrowserTest, ChangingDriveForgetsThePreviousDrivesDirectories) {
   keys.key(' ');
   BrowseFiles(kFra, kBrowsePickDirectory);
   EXPECT_EQ(state.BrowsePath, "e:\\");
+}
+
+// A console that looks at every picture the program puts out, keys or no keys.
+struct WatchingConsole : ScriptedConsole {
+  std::function<void()> onPresent;
+  void present(const Screen& screen) override {
+    ScriptedConsole::present(screen);
+    if (onPresent) onPresent();
+  }
+};
+
+// A drive key searches the new root under "VENT!" like every other change of directory.
+TEST_F(BrowserTest, ADriveKeyShowsVentWhileTheNewDriveIsSearched) {
+  const TempDir other;
+  std::filesystem::create_directory(other / "x");
+  drives.map('E', other.path().string());
+  WatchingConsole watching;
+  text.console = &watching;
+  vardeno::console = &watching;
+  StartAt("d:\\");
+  d.makeFile("a");
+  bool ventOnE = false;
+  watching.onPresent = [&] {
+    if (windows.PickWindow.isOpen() && At(10, 5, 5) == "VENT!" && state.BrowsePath.view() == "e:\\") {
+      ventOnE = true;
+    }
+  };
+  watching.key('e').check([] { EXPECT_EQ(At(7, 3, 1), "X"); }).key(' ');
+  BrowseFiles(kFra, kBrowsePickDirectory);
+  EXPECT_TRUE(watching.scriptDone());
+  EXPECT_TRUE(ventOnE);
+  text.console = &keys;
+  vardeno::console = &keys;
 }
 
 TEST_F(BrowserTest, FunctionKeysActAsDriveLettersAndABadDriveCanEndTheRun) {
