@@ -93,7 +93,7 @@ void Name() {
   state.Password.clear();
   if (choice == kBrowse) {
     state.BrowseStart = 1;
-    BrowseFiles(" Overfør: ", 3);
+    BrowseFiles(" Overfør: "_cp, 3);
     if (state.Proceed == 0) return;
     ShortString<14>& entry = state.BrowseEntry;
     if (entry == ".\\" || entry == "..\\") entry.clear();

@@ -268,7 +268,9 @@ Next Browser::ChangeDrive(std::uint8_t letter) {
   state.BrowsePath = std::string(1, static_cast<char>(letter)) + RootTail();
   EmptyChain();
   CheckDrive(static_cast<char>(letter));
-  return state.Proceed == 0 ? Next::Finished : Next::Reopen;
+  if (state.Proceed == 0) return Next::Finished;
+  RestartListing();
+  return Next::Reopen;
 }
 
 void Browser::GoToRoot() {

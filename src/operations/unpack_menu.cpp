@@ -118,7 +118,7 @@ void Name() {
   state.Password.clear();
   if (choice == 1) {
     state.BrowseStart = 1;
-    BrowseFiles(" Overfør: ", 3);
+    BrowseFiles(" Overfør: "_cp, 3);
     if (state.Proceed != 0) TakeArchiveEntry();
   } else {
     TypeField("Navn: ", Setup().ArchiveName, 17, 8, 8, false);

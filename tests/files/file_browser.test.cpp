@@ -2,8 +2,11 @@
 // directories and pages, and what it hands back.
 #include "files/file_browser.h"
 
+#include <functional>
+
 #include "files/screen_fixture.h"
 #include "platform/cp865.h"
+#include "support/program_run.h"
 
 namespace vardeno::testing {
 namespace {
@@ -286,6 +289,39 @@ TEST_F(BrowserTest, ChangingDriveForgetsThePreviousDrivesDirectories) {
   EXPECT_EQ(state.BrowsePath, "e:\\");
 }
 
+// A console that looks at every picture the program puts out, keys or no keys.
+struct WatchingConsole : ScriptedConsole {
+  std::function<void()> onPresent;
+  void present(const Screen& screen) override {
+    ScriptedConsole::present(screen);
+    if (onPresent) onPresent();
+  }
+};
+
+// A drive key searches the new root under "VENT!" like every other change of directory.
+TEST_F(BrowserTest, ADriveKeyShowsVentWhileTheNewDriveIsSearched) {
+  const TempDir other;
+  std::filesystem::create_directory(other / "x");
+  drives.map('E', other.path().string());
+  WatchingConsole watching;
+  text.console = &watching;
+  vardeno::console = &watching;
+  StartAt("d:\\");
+  d.makeFile("a");
+  bool ventOnE = false;
+  watching.onPresent = [&] {
+    if (windows.PickWindow.isOpen() && At(10, 5, 5) == "VENT!" && state.BrowsePath.view() == "e:\\") {
+      ventOnE = true;
+    }
+  };
+  watching.key('e').check([] { EXPECT_EQ(At(7, 3, 1), "X"); }).key(' ');
+  BrowseFiles(kFra, kBrowsePickDirectory);
+  EXPECT_TRUE(watching.scriptDone());
+  EXPECT_TRUE(ventOnE);
+  text.console = &keys;
+  vardeno::console = &keys;
+}
+
 TEST_F(BrowserTest, FunctionKeysActAsDriveLettersAndABadDriveCanEndTheRun) {
   // C: is the host's root; its current directory here is the test's own.
   std::string current = d.root().string();
@@ -397,6 +433,63 @@ TEST_F(BrowserTest, BrowseOrTypeChoosesWithTheArrowsAndTheirLetters) {
   EXPECT_EQ(state.Proceed, 0);
   EXPECT_EQ(choice, 1);
   EXPECT_FALSE(windows.ChoiceWindow.isOpen());
+}
+
+// Every "Gennemse" of the pull-downs, as the user reaches it: the caption beside the entry
+// under the cursor (or the caption alone when picking a directory) and where it starts.
+TEST(BrowserCallers, EachShowsItsCaptionAndStartsWhereItShould) {
+  enum Start { kChooser, kFromDir, kToPath };
+  const struct {
+    const char* item;
+    int menuPosition;
+    const char* letter;
+    bool browseOrType;
+    Start start;
+    const char* captionLine;  // row 13, 23 columns
+    const char* hintLine;     // row 14
+  } cases[] = {
+      {"Indpak Fra", 0, "F", true, kChooser, "Overfør sti til: \"Fra\" ", "     tast <SPACE>"},
+      {"Indpak Til", 0, "T", true, kChooser, "Overfør sti til: \"Til\" ", "     tast <SPACE>"},
+      {"Indpak Navn", 0, "N", true, kFromDir, " Overfør: .            ", "     tast <SPACE>"},
+      {"Udpak Fra", 1, "F", true, kChooser, "Overfør sti til: \"Fra\" ", "     tast <SPACE>"},
+      {"Udpak Til", 1, "T", true, kChooser, "Overfør sti til: \"Til\" ", "     tast <SPACE>"},
+      {"Udpak Navn", 1, "N", true, kFromDir, " Overfør: .            ", "     tast <SPACE>"},
+      {"Udpak Se fil", 1, "B", true, kFromDir, "    Se: .              ", "     tast <SPACE>"},
+      {"Metode ->Exe", 2, "V", true, kToPath, " Exe af: .             ", "     tast <SPACE>"},
+      {"Katalog Katalog", 3, "D", false, kChooser, "                       ", "                 "},
+      {"Katalog Prg.exe", 3, "E", true, kChooser, "Overfør sti til: \"Prg\" ", "     tast <SPACE>"},
+      {"Extra Crc test", 4, "C", true, kFromDir, "Crc test: .            ", "     tast <SPACE>"},
+      {"Extra Slet fil", 4, "V", true, kToPath, "  Slet: .              ", "     tast <SPACE>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    ProgramRun program;
+    std::filesystem::create_directory(program.home / "fra");
+    std::filesystem::create_directory(program.home / "til");
+    program.mappedDrives = {{'C', program.home.path()}};
+    program.writeConfig([](SetupRecord& r) {
+      r.ProgramDir = "c:\\";
+      r.FromDir = "c:\\fra\\";
+      r.ToPath = "c:\\til\\";
+      r.HelpOn = 2;
+    });
+    for (int i = 0; i < c.menuPosition; ++i) program.console.right();
+    program.console.keys(c.letter);
+    if (c.browseOrType) program.console.enter();  // Gennemse
+    if (c.start == kChooser) program.console.enter();  // C: in the drive chooser
+    bool looked = false;
+    const char* path = c.start == kChooser ? "c:\\    " : c.start == kFromDir ? "c:\\fra\\" : "c:\\til\\";
+    program.console.check([&] {
+      looked = true;
+      EXPECT_EQ(At(2, 1, 7), path);
+      EXPECT_EQ(At(2, 13, 23), c.captionLine);
+      EXPECT_EQ(At(2, 14, 17), c.hintLine);
+      EXPECT_EQ(At(2, 15, 22), "Skift drev tast: A - G");
+    });
+    program.console.esc().keys("Q");
+    ASSERT_EQ(program.run(), 0);
+    EXPECT_TRUE(looked);
+  }
 }
 
 }  // namespace
