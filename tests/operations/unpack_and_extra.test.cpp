@@ -171,6 +171,31 @@ TEST_F(Menus, SletFilNeverDeletesADirectory) {
   EXPECT_TRUE(std::filesystem::is_directory(program.home / "keep"));
 }
 
+// Path and entry together longer than 80 characters: the name cut at 80 would be another
+// file's, so nothing is offered for deletion.
+TEST_F(Menus, SletFilNeverDeletesAFileOtherThanTheOneShown) {
+  std::filesystem::path deep = program.home.path();
+  std::string toPath = "c:\\";
+  for (int level = 0; level < 8; ++level) {
+    deep /= "dddddddd";
+    toPath += "dddddddd\\";
+  }
+  std::filesystem::create_directories(deep);
+  WriteFile(deep / "victim.txt", "shown");
+  WriteFile(deep / "vict", "bystander");  // what 80 characters of the path would name
+  configure([&](SetupRecord& r) { r.ToPath = toPath; });
+  // Slet fil, Gennemse: the browser starts in ToPath with ".", "..", VICT and VICTIM.TXT.
+  program.console.right().right().right().right().keys("V").enter();
+  program.console.down().down().down().keys(" ").check([] {
+    EXPECT_NE(ScreenRow(14).find("Filen er ikke fundet!"), std::string::npos) << ScreenRow(14);
+  });
+  program.console.enter().keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(program.console.scriptDone());
+  EXPECT_TRUE(std::filesystem::exists(deep / "vict"));
+  EXPECT_TRUE(std::filesystem::exists(deep / "victim.txt"));
+}
+
 TEST_F(Menus, KodeordTogglesWithTwoBeepsWhenTurnedOn) {
   configure([](SetupRecord& r) { r.SoundOn = 1; });
   program.console.right().right().right().right().keys("N").check([] {
