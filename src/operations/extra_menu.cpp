@@ -94,15 +94,18 @@ void DeleteFile() {
   BrowseOrType(choice);
   if (state.Proceed == 0) return;
   ShortString<80> shownName;
+  bool whole = true;  // the name holds all of the file's path
   if (choice == 1) {
     state.BrowseStart = 2;
     BrowseFiles("  Slet: ", 3);
     if (state.Proceed == 0) return;
+    const std::string_view entry = state.BrowseEntry.view();
+    shownName = entry.substr(0, entry.empty() ? 0 : entry.size() - 1);
+    // A path cut short at 80 characters would name another file than the one shown.
+    whole = state.BrowsePath.size() + shownName.size() <= 80;
     state.TargetFile = state.BrowsePath;
-    state.TargetFile.append(state.BrowseEntry);
-    state.TargetFile.cutTo(state.TargetFile.size() == 0 ? 0 : state.TargetFile.size() - 1);
+    state.TargetFile.append(shownName);
     LowerCase(state.TargetFile);
-    shownName = state.BrowseEntry.view().substr(0, state.BrowseEntry.size() - 1);
   } else {
     OpenWideInput();
     state.TargetFile = r.ToPath;
@@ -120,7 +123,7 @@ void DeleteFile() {
   const HostPath host = ResolveDosPath(state.TargetFile);
   std::uint8_t attributes = 0;
   DosFile probe;
-  if (host.ioResult != kIoOk || GetFileAttributes(state.TargetFile, attributes) != kIoOk ||
+  if (!whole || host.ioResult != kIoOk || GetFileAttributes(state.TargetFile, attributes) != kIoOk ||
       (attributes & kAttrDirectory) != 0 || probe.openExisting(host.path) != kIoOk) {
     Message("        Filen er ikke fundet!");
   } else {

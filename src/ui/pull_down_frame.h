@@ -45,7 +45,7 @@ struct PullDownHooks {
   std::function<bool(std::uint8_t letter)> available;
   // Performs the item. By default the pull-down then redraws and goes on.
   std::function<ItemOutcome(std::uint8_t letter)> perform;
-  // After every key, before the item runs.
+  // After every key, once its item (if any) has run and before the redraw.
   std::function<void()> afterKey;
   // In the redraw after an item, with the windows closed, before the panels are refreshed.
   std::function<void()> beforeRefresh;

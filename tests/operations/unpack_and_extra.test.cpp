@@ -6,6 +6,7 @@
 #include "shell/globals.h"
 #include "support/program_run.h"
 #include "support/recording_archivers.h"
+#include "ui/windows.h"
 
 namespace vardeno::testing {
 namespace {
@@ -43,6 +44,46 @@ TEST_F(Menus, UnpackStartRunsPkunzipIntoTheDestination) {
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
   EXPECT_EQ(lastRun(), (Words{"pkunzip.exe", "-d", "-^", "c:\\ny", "a:\\"}));
+}
+
+// Katalog touches no path, so it shows what the pull-down before it left behind.
+TEST_F(Menus, EachPullDownAddsItsBackslashesAndTakesBackOnlyItsOwn) {
+  configure([](SetupRecord& r) {
+    r.FromDir = "c:\\spil";
+    r.ToPath = "c:\\arkiv";
+  });
+  const auto paths = [](const char* from, const char* to) {
+    return [from, to] {
+      EXPECT_EQ(vardeno::Setup().FromDir, from);
+      EXPECT_EQ(vardeno::Setup().ToPath, to);
+    };
+  };
+  // Indpak: both get one; leaving it, ToPath loses its own again.
+  program.console.check(paths("c:\\spil\\", "c:\\arkiv\\"));
+  program.console.keys("O").check(paths("c:\\spil\\", "c:\\arkiv"));
+  // Metode adds them and takes nothing back.
+  program.console.left().check(paths("c:\\spil\\", "c:\\arkiv\\"));
+  program.console.right().check(paths("c:\\spil\\", "c:\\arkiv\\"));
+  // Udpak: FromDir loses its backslash on leaving, ToPath keeps it; "a:" becomes "a:\\".
+  program.console.keys("R").keys("O").check(paths("c:\\spil", "c:\\arkiv\\"));
+  program.console.check([] { vardeno::Setup().ToPath = "a:"; });
+  program.console.keys("R").keys("O").check(paths("c:\\spil", "a:\\"));
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+}
+
+// Indpak moves InputWindow down for Til and leaves it there; Udpak puts it back on closing.
+TEST_F(Menus, UdpakPutsTheInputRowsBackWhenItCloses) {
+  configure();
+  program.console.keys("T");
+  typeIt();
+  program.console.enter().check([] { EXPECT_EQ(windows.InputWindow.Top, 15); });
+  program.console.keys("R").keys("O").check([] {
+    EXPECT_EQ(windows.InputWindow.Top, 13);
+    EXPECT_EQ(windows.InputWindow.Bottom, 15);
+  });
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
 }
 
 TEST_F(Menus, LhaUnpackWithoutDirectoriesAsksEveryTime) {
@@ -128,6 +169,31 @@ TEST_F(Menus, SletFilNeverDeletesADirectory) {
   program.console.enter().keys("Q");
   ASSERT_EQ(program.run(), 0);
   EXPECT_TRUE(std::filesystem::is_directory(program.home / "keep"));
+}
+
+// Path and entry together longer than 80 characters: the name cut at 80 would be another
+// file's, so nothing is offered for deletion.
+TEST_F(Menus, SletFilNeverDeletesAFileOtherThanTheOneShown) {
+  std::filesystem::path deep = program.home.path();
+  std::string toPath = "c:\\";
+  for (int level = 0; level < 8; ++level) {
+    deep /= "dddddddd";
+    toPath += "dddddddd\\";
+  }
+  std::filesystem::create_directories(deep);
+  WriteFile(deep / "victim.txt", "shown");
+  WriteFile(deep / "vict", "bystander");  // what 80 characters of the path would name
+  configure([&](SetupRecord& r) { r.ToPath = toPath; });
+  // Slet fil, Gennemse: the browser starts in ToPath with ".", "..", VICT and VICTIM.TXT.
+  program.console.right().right().right().right().keys("V").enter();
+  program.console.down().down().down().keys(" ").check([] {
+    EXPECT_NE(ScreenRow(14).find("Filen er ikke fundet!"), std::string::npos) << ScreenRow(14);
+  });
+  program.console.enter().keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(program.console.scriptDone());
+  EXPECT_TRUE(std::filesystem::exists(deep / "vict"));
+  EXPECT_TRUE(std::filesystem::exists(deep / "victim.txt"));
 }
 
 TEST_F(Menus, KodeordTogglesWithTwoBeepsWhenTurnedOn) {

@@ -79,6 +79,50 @@ TEST(PullDownFrame, TheBarWrapsSkipsSeparatorsAndIsRemembered) {
   EXPECT_TRUE(program.console.scriptDone());
 }
 
+// Enter on an item does what its letter does: here the Extra pull-down's Kodeord.
+TEST(PullDownFrame, EnterPerformsTheHighlightedItemAsItsLetterWould) {
+  for (const bool byEnter : {false, true}) {
+    ProgramRun program;
+    Started(program);
+    program.console.left().left();  // Extra
+    if (byEnter) {
+      program.console.down().down().enter();
+    } else {
+      program.console.keys("N");
+    }
+    program.console.check([byEnter] {
+      EXPECT_EQ(vardeno::Setup().PasswordOn, 1) << (byEnter ? "Enter" : "N");
+      EXPECT_EQ(ScreenText(43, 6, 2), " ?");
+      EXPECT_EQ(ScreenAttribute(35, 6), 0x57);  // the bar stays on Kodeord after the redraw
+    });
+    program.console.keys("Q");
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_TRUE(program.console.scriptDone());
+  }
+}
+
+TEST(PullDownFrame, TheHelpFollowsTheBarAndIsClosedBeforeAnItemRuns) {
+  ProgramRun program;
+  program.writeConfig([](SetupRecord& r) {
+    r.ProgramDir = "c:\\";
+    r.HelpOn = 1;
+  });
+  const auto helpTitle = [] { return ScreenText(12, 13, 24); };
+  std::string fra, til;
+  program.console.check([&] { fra = helpTitle(); });
+  program.console.down().check([&] { til = helpTitle(); });
+  // Navn's action: the browse-or-type choice, with no help window left under it.
+  program.console.down().keys("N").check([] {
+    EXPECT_EQ(ScreenText(27, 12, 10), "► Gennemse");
+    EXPECT_EQ(ScreenText(10, 12, 1), "─");  // the overview's edge, not the help frame
+  });
+  program.console.esc().keys("Q");
+  EXPECT_EQ(program.run(), 0);
+  EXPECT_EQ(fra, "Eksempel (Indpak  Fra?):");
+  EXPECT_NE(til, fra);
+  EXPECT_NE(til.find("Til"), std::string::npos) << til;
+}
+
 TEST(PullDownFrame, EscAsksTheExitQuestionAndNejReopensTheSameItem) {
   ProgramRun program;
   Started(program);
