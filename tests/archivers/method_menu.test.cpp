@@ -20,20 +20,14 @@ int BarRow() {
   return 0;
 }
 
-class MethodPullDown : public ::testing::Test {
+class MethodPullDown : public RecordedProgram {
  protected:
-  MethodPullDown() : archivers(program.home / "prg") {
-    program.mappedDrives = {{'C', program.home.path()}, {'A', program.home.path()}};
-  }
   void configure(int method) {
-    program.writeConfig([method](SetupRecord& r) {
-      r.ProgramDir = "c:\\prg\\";
+    RecordedProgram::configure([method](SetupRecord& r) {
       r.Method = static_cast<std::uint8_t>(method);
       r.SoundOn = 1;
     });
   }
-  ProgramRun program;
-  RecordingArchivers archivers;
 };
 
 struct BarCase {

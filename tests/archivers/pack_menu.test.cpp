@@ -12,30 +12,12 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-class Packing : public ::testing::Test {
+class Packing : public RecordedProgram {
  protected:
-  Packing() : archivers(program.home / "prg") {
-    std::filesystem::create_directory(diskA);
-    program.mappedDrives = {{'C', program.home.path()}, {'A', diskA}};
-  }
-  void configure(std::function<void(SetupRecord&)> edit = {}) {
-    program.writeConfig([&](SetupRecord& r) {
-      r.ProgramDir = "c:\\prg\\";
-      if (edit) edit(r);
-    });
-  }
   // Start, the root question answered with Enter, the two-second notice, the final prompt.
   void startWithRootQuestion() { program.console.keys("S").enter().enter().enter(); }
   // Start for an archiver that shows the sub-directory notice instead.
   void startWithNotice() { program.console.keys("S").enter().enter().enter(); }
-  Words lastRun() {
-    const auto runs = archivers.runs();
-    return runs.empty() ? Words{} : runs.back();
-  }
-
-  ProgramRun program;
-  std::filesystem::path diskA = program.home / "diskette";
-  RecordingArchivers archivers;
 };
 
 TEST_F(Packing, TheDefaultStartRunsPkzipWithTheDefaultTail) {

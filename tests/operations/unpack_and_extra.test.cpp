@@ -13,29 +13,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-class Menus : public ::testing::Test {
- protected:
-  Menus() : archivers(program.home / "prg") {
-    std::filesystem::create_directory(diskA);
-    program.mappedDrives = {{'C', program.home.path()}, {'A', diskA}};
-  }
-  void configure(std::function<void(SetupRecord&)> edit = {}) {
-    program.writeConfig([&](SetupRecord& r) {
-      r.ProgramDir = "c:\\prg\\";
-      if (edit) edit(r);
-    });
-  }
-  Words lastRun() {
-    const auto runs = archivers.runs();
-    return runs.empty() ? Words{} : runs.back();
-  }
-  // Indtast in the browse-or-type choice.
-  void typeIt() { program.console.down().enter(); }
-
-  ProgramRun program;
-  std::filesystem::path diskA = program.home / "diskette";
-  RecordingArchivers archivers;
-};
+using Menus = RecordedProgram;
 
 TEST_F(Menus, UnpackStartRunsPkunzipIntoTheDestination) {
   configure();

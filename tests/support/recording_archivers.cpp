@@ -39,4 +39,21 @@ std::vector<std::vector<std::string>> RecordingArchivers::runs() const {
   return runs;
 }
 
+RecordedProgram::RecordedProgram() : archivers(program.home / "prg") {
+  std::filesystem::create_directory(diskA);
+  program.mappedDrives = {{'C', program.home.path()}, {'A', diskA}};
+}
+
+void RecordedProgram::configure(const std::function<void(SetupRecord&)>& edit) {
+  program.writeConfig([&](SetupRecord& r) {
+    r.ProgramDir = "c:\\prg\\";
+    if (edit) edit(r);
+  });
+}
+
+std::vector<std::string> RecordedProgram::lastRun() const {
+  const auto runs = archivers.runs();
+  return runs.empty() ? std::vector<std::string>{} : runs.back();
+}
+
 }  // namespace vardeno::testing

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <functional>
+
 #include "support/program_run.h"
 
 namespace vardeno::testing {
@@ -20,6 +24,23 @@ class RecordingArchivers {
 
  private:
   std::filesystem::path record_;
+};
+
+// The whole program with its archivers recorded: C: over the program's own directory, A: a
+// diskette directory beside it, ProgramDir "c:\\prg\\" where the recorders are.
+class RecordedProgram : public ::testing::Test {
+ protected:
+  RecordedProgram();
+  // The defaults with ProgramDir set, changed by `edit`.
+  void configure(const std::function<void(SetupRecord&)>& edit = {});
+  // The last run: its program name, then its arguments.
+  std::vector<std::string> lastRun() const;
+  // Indtast in the browse-or-type choice.
+  void typeIt() { program.console.down().enter(); }
+
+  ProgramRun program;
+  std::filesystem::path diskA = program.home / "diskette";
+  RecordingArchivers archivers;
 };
 
 }  // namespace vardeno::testing
