@@ -202,7 +202,8 @@ TEST_F(ChildRun, CtrlCInterruptsTheChild) {
   Install("hang.exe");
   console.childInput("typed ahead").childInput("\x03");
   EXPECT_EQ(Run("d:\\prg\\hang.exe", ""), 0);
-  EXPECT_EQ(Row(1, 1, 6), "venter");
+  // The terminal may echo the typed-ahead keys before the child's first words arrive.
+  EXPECT_NE((Row(1) + Row(2)).find("venter"), std::string::npos) << Row(1) << "\n" << Row(2);
   EXPECT_TRUE(NoChildLeft());
 }
 
