@@ -2,9 +2,9 @@
 #include "archivers/pack_menu.h"
 #include "files/file_browser.h"
 #include "operations/archiver_runner.h"
+#include "operations/target_file.h"
 #include "shell/pull_downs.h"
 #include "ui/crt.h"
-#include "ui/line_editor.h"
 #include "ui/primitives.h"
 #include "ui/pull_down_frame.h"
 
@@ -69,21 +69,7 @@ void MakeSelfExtractor() {
       state.TargetFile = BrowsedArchiveName();
     }
   } else {
-    CursorOn();
-    WindowRecord& input = windows.InputWindow;
-    input.setRect(3, 13, 70, 15);
-    OpenWindow(input);
-    state.TargetFile = r.ToPath;
-    state.TargetFile.append(r.ArchiveName);
-    WriteAt(2, 1, state.ArchiveExt);
-    text.write(" til Exe: ");
-    text.write(state.TargetFile);
-    text.gotoXY(15, 1);
-    EditLine(state.TargetFile, 40);
-    CheckNameLength(state.TargetFile, 15);
-    CloseWindow(input);
-    input.Right = 63;
-    CursorOff();
+    TypeTargetFile(state.ArchiveExt.str() + " til Exe: ", r.ToPath, 15, true);
   }
   if (state.Proceed == 0) return;
   const SelfExtractor* extractor = SelfExtractorOf(r.Method);

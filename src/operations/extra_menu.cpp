@@ -4,6 +4,7 @@
 #include "files/file_browser.h"
 #include "operations/archive_kind.h"
 #include "operations/archiver_runner.h"
+#include "operations/target_file.h"
 #include "platform/child_process.h"
 #include "platform/dos_directory.h"
 #include "platform/dos_file.h"
@@ -11,7 +12,6 @@
 #include "platform/io_result.h"
 #include "shell/pull_downs.h"
 #include "ui/crt.h"
-#include "ui/line_editor.h"
 #include "ui/primitives.h"
 #include "ui/pull_down_frame.h"
 
@@ -35,18 +35,6 @@ void DrawSeparator() {
   WriteAt(1, 4, "────────────"_cp);
 }
 
-void OpenWideInput() {
-  CursorOn();
-  windows.InputWindow.setRect(3, 13, 70, 15);
-  OpenWindow(windows.InputWindow);
-}
-
-void CloseWideInput() {
-  CloseWindow(windows.InputWindow);
-  windows.InputWindow.Right = 63;
-  CursorOff();
-}
-
 void CrcTest() {
   SetupRecord& r = Setup();
   std::uint8_t choice = 0;
@@ -59,17 +47,7 @@ void CrcTest() {
     state.TargetFile = BrowsedArchiveName();
     ArchiveKindFromName(state.BrowseEntry);
   } else {
-    OpenWideInput();
-    state.TargetFile = r.FromDir;
-    state.TargetFile.append(r.ArchiveName);
-    WriteAt(2, 1, "Test crc på *."_cp);
-    text.write(state.ArchiveExt);
-    text.write(": ");
-    text.write(state.TargetFile);
-    text.gotoXY(21, 1);
-    EditLine(state.TargetFile, 40);
-    CheckNameLength(state.TargetFile, 21);
-    CloseWideInput();
+    TypeTargetFile(std::string("Test crc på *."_cp) + state.ArchiveExt.str() + ": ", r.FromDir, 21, true);
   }
   if (state.Proceed == 0) return;
   const int method = r.Method >= 1 && r.Method <= 11 ? r.Method : 0;
@@ -107,14 +85,7 @@ void DeleteFile() {
     state.TargetFile.append(shownName);
     LowerCase(state.TargetFile);
   } else {
-    OpenWideInput();
-    state.TargetFile = r.ToPath;
-    state.TargetFile.append(r.ArchiveName);
-    WriteAt(2, 1, "Slet: ");
-    text.write(state.TargetFile);
-    text.gotoXY(8, 1);
-    EditLine(state.TargetFile, 40);
-    CloseWideInput();
+    TypeTargetFile("Slet: ", r.ToPath, 8, false);
     shownName = state.TargetFile;
   }
   if (state.Proceed == 0) return;

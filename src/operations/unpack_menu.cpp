@@ -6,6 +6,7 @@
 #include "help/help_windows.h"
 #include "operations/archive_kind.h"
 #include "operations/archiver_runner.h"
+#include "operations/target_file.h"
 #include "operations/listing_viewer.h"
 #include "operations/password_entry.h"
 #include "shell/pull_downs.h"
@@ -42,9 +43,9 @@ void SetUnpackProgram() {
   if (Setup().Method == kArc) state.ArchiverExe = "pkunpak.exe";
 }
 
-void OpenInputRows(int top, int right = 63) {
+void OpenInputRows(int top) {
   WindowRecord& w = windows.InputWindow;
-  w.setRect(3, top, right, top + 2);
+  w.setRect(3, top, 63, top + 2);
   OpenWindow(w);
 }
 
@@ -141,20 +142,7 @@ void ShowFile() {
     }
     state.TargetFile = BrowsedArchiveName();
   } else {
-    CursorOn();
-    OpenInputRows(13, 70);
-    state.TargetFile = r.FromDir;
-    state.TargetFile.append(r.ArchiveName);
-    WriteAt(2, 1, "Se *.");
-    text.write(state.ArchiveExt);
-    text.write(": ");
-    text.write(state.TargetFile);
-    text.gotoXY(12, 1);
-    EditLine(state.TargetFile, 40);
-    CheckNameLength(state.TargetFile, 12);
-    CloseWindow(windows.InputWindow);
-    windows.InputWindow.Right = 63;
-    CursorOff();
+    TypeTargetFile("Se *." + state.ArchiveExt.str() + ": ", r.FromDir, 12, true);
   }
   if (state.Proceed == 0) return;
   const int method = r.Method >= 1 && r.Method <= 11 ? r.Method : 0;
