@@ -1,6 +1,7 @@
 #include "operations/archiver_runner.h"
 
 #include <string>
+#include <utility>
 
 #include "archivers/archiver_profiles.h"
 #include "platform/child_process.h"
@@ -14,7 +15,7 @@ using namespace literals;
 
 namespace {
 
-// What DOS's loader took of the program path and of the command tail.
+// The most DOS's loader takes of the program path and of the command tail.
 constexpr std::size_t kProgramPathLimit = 79;
 constexpr std::size_t kCommandTailLimit = 126;
 constexpr std::size_t kExeNameLimit = 40;
@@ -60,6 +61,43 @@ void ReportFailedStart(int code) {
   Beep(1000, 100);
 }
 
+// What did not fit, in the words of the run screen. A builder cuts its line at 140, so
+// the length itself may be unknown: only the limit is named.
+struct CutText {
+  std::string_view what;
+  std::string_view advice[2];
+};
+constexpr CutText kProgramTooLong{
+    "Stien til pakkeprogrammet er over 79 karaktere lang."_cp,
+    {"Check menuen <KATALOG> <PRG.EXE>, her skal"_cp,
+     "stien til pakkeprogrammerne være kortere"_cp}};
+constexpr CutText kTailTooLong{
+    "Kommandolinien er over 126 karaktere lang."_cp,
+    {"Vælg kortere stier i <FRA> og <TIL>."_cp,
+     "Se hele kommandolinien med <F2> i menuen."_cp}};
+
+void ReportCutCommand(const CutText& cut) {
+  text.writeLine();
+  text.writeLine(cut.what);
+  text.writeLine("Pakkeprogrammet er ikke startet!");
+  text.writeLine();
+  for (const std::string_view line : cut.advice) text.writeLine(line);
+  Beep(500, 100);
+  Beep(1000, 100);
+}
+
+template <class Action>
+class ScopeExit {
+ public:
+  explicit ScopeExit(Action action) : action_(std::move(action)) {}
+  ~ScopeExit() { action_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  Action action_;
+};
+
 }  // namespace
 
 std::vector<std::string_view> DosErrorText(int code) {
@@ -79,15 +117,20 @@ std::vector<std::string_view> DosErrorText(int code) {
 
 void RunArchiver(std::string_view exeName) {
   const std::string program =
-      (Setup().ProgramDir.str() + std::string(exeName.substr(0, kExeNameLimit)))
-          .substr(0, kProgramPathLimit);
+      Setup().ProgramDir.str() + std::string(exeName.substr(0, kExeNameLimit));
+  const std::string_view tail = state.CommandLine.view();
   text.textBackground(0);
   text.textColour(9);
   text.setWindow(1, 1, kScreenColumns, kScreenRows);
   text.clear();
-  const int code =
-      RunChildProgram(program, state.CommandLine.view().substr(0, kCommandTailLimit), text, *console);
-  if (code != 0) {
+  // DOS's loader cut what did not fit, and a cut can land just after a backslash of the
+  // destination: such a command is not run at all. A builder's own cut at 140 leaves a
+  // tail over 126, so this catches that too.
+  if (program.size() > kProgramPathLimit) {
+    ReportCutCommand(kProgramTooLong);
+  } else if (tail.size() > kCommandTailLimit) {
+    ReportCutCommand(kTailTooLong);
+  } else if (const int code = RunChildProgram(program, tail, text, *console); code != 0) {
     ReportFailedStart(code);
   } else {
     Beep(600, 100);
@@ -98,6 +141,12 @@ void RunArchiver(std::string_view exeName) {
 
 void RunPack() {
   SetupRecord& r = Setup();
+  // Put back also when the run is ended from outside, so that what is saved then is the
+  // user's mask.
+  const ScopeExit putBack([&r] {
+    if (r.Method == kArj && r.FileMask.empty()) r.FileMask = "*.*";
+    if (r.Method == kDwc && r.FileMask == "/s") r.FileMask = "*.*";
+  });
   if (r.Method == kDwc) r.FileMask = "/s";
   if (r.Method == kArj && r.FileMask == "*.*") r.FileMask.clear();
   ShortString<140>& line = state.CommandLine;
@@ -109,15 +158,18 @@ void RunPack() {
   line.append(r.FromDir);
   line.append(r.FileMask);
   RunArchiver(state.ArchiverExe);
-  if (r.Method == kArj && r.FileMask.empty()) r.FileMask = "*.*";
-  if (r.Method == kDwc && r.FileMask == "/s") r.FileMask = "*.*";
 }
 
 void RunUnpack() {
   SetupRecord& r = Setup();
   const ShortString<80> toPath = r.ToPath;
   const ShortString<80> archiveName = r.ArchiveName;
-  if (r.Method == kLha) r.ToPath.cutTo(3);
+  const ScopeExit putBack([&] {
+    r.ArchiveName = archiveName;
+    r.ToPath = toPath;
+  });
+  // Lha gets the whole destination, as the panel shows it: cut to its drive, the paths
+  // stored in the archive would decide where on the machine the files land.
   if (r.Method == kZoo) r.ToPath.clear();
   if (r.Method == kDwc) r.ArchiveName.append(".dwc/s");
   if (r.Method == kUc2) r.ToPath = "#" + r.ToPath.str();
@@ -129,8 +181,6 @@ void RunUnpack() {
   line.append(" ");
   line.append(r.ToPath);
   RunArchiver(state.ArchiverExe);
-  r.ArchiveName = archiveName;
-  r.ToPath = toPath;
 }
 
 }  // namespace vardeno

@@ -75,8 +75,36 @@ TEST_F(Menus, LhaUnpackWithoutDirectoriesAsksEveryTime) {
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
   ASSERT_EQ(archivers.runs().size(), 1u);
-  EXPECT_EQ(lastRun(), (Words{"lha.exe", "e", "/rxplcdm", "c:\\ny", "c:\\"}));
+  // The whole destination, as the panel shows it; not its drive alone.
+  EXPECT_EQ(lastRun(), (Words{"lha.exe", "e", "/rxplcdm", "c:\\ny", "c:\\spil\\"}));
   EXPECT_EQ(ReadFile(program.configPath()).substr(844, 9), std::string("\x08" "c:\\spil\\", 9));
+}
+
+// DOS would cut such a tail at 126, part-way through the destination.
+TEST_F(Menus, AnUnpackTooLongForDosRunsNothingAndF2StillShowsIt) {
+  std::string from = "c:\\";
+  for (int i = 0; i < 5; ++i) from += "kilde" + std::to_string(i) + "ab\\";
+  std::string to = "c:\\";
+  for (int i = 0; i < 8; ++i) to += "til" + std::to_string(i) + "abcd\\";
+  to += "ud\\";
+  ASSERT_EQ(to.size(), 78u);
+  configure([&](SetupRecord& r) {
+    r.FromDir = from;
+    r.ToPath = to;
+  });
+  const std::string tail = "-d -^ " + from + "ny " + to;
+  ASSERT_GT(tail.size(), 126u);
+  program.console.keys("R").keys("S").enter().check([] {
+    EXPECT_EQ(ScreenText(1, 2, 42), "Kommandolinien er over 126 karaktere lang.");
+    EXPECT_EQ(ScreenText(1, 3, 32), "Pakkeprogrammet er ikke startet!");
+    EXPECT_EQ(ScreenText(28, 25, 50), "Tryk på <Enter> for, at vende tilbage til Vardeno!");
+  });
+  program.console.enter();
+  program.console.check([] { EXPECT_EQ(ScreenText(9, 8, 7), "│ Start"); });  // back in Udpak
+  program.console.extended(60).check([&] { EXPECT_EQ(ScreenText(5, 23, 60), tail.substr(70, 60)); });
+  program.console.esc().keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(archivers.runs().empty());
 }
 
 TEST_F(Menus, SeFilListsATypedArchiveWithTheListSwitch) {
