@@ -64,6 +64,7 @@ bool MethodIsOneOf(std::initializer_list<int> methods) {
 
 void LoadArchiverProfile() {
   SetupRecord& r = Setup();
+  if (r.Method != kZoo) state.ZooNoticeShown = false;
   state.ArchiverExe.clear();
   r.CompressionLabel = "Normal";
   const ArchiverProfile* profile = ProfileOf(r.Method);

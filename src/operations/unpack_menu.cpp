@@ -90,11 +90,17 @@ void From() {
   }
 }
 
+// Esc in its wait clears Proceed.
+void ZooNotice() {
+  UnpackNotice(2);
+  CloseWindow(windows.HelpWindow);
+  state.ZooNoticeShown = true;
+}
+
 void To() {
   SetupRecord& r = Setup();
   if (r.Method == kZoo) {
-    UnpackNotice(2);
-    CloseWindow(windows.HelpWindow);
+    ZooNotice();
     r.ToPath = std::string(1, state.HomeDir.empty() ? 'c' : state.HomeDir.at(1)) + ":\\";
     return;
   }
@@ -155,6 +161,8 @@ void ShowFile() {
 
 void Start() {
   SetupRecord& r = Setup();
+  // Zoo picked after Til: the panel still shows that Til, but the files go elsewhere.
+  if (r.Method == kZoo && !state.ZooNoticeShown) ZooNotice();
   if (r.PasswordOn == 1 && MethodIsOneOf({kZip, kArj, kArc, kPak, kRar, kDwc})) PasswordEntry();
   if (state.Proceed != 0 && MethodIsOneOf({kLha, kZoo, kHa})) UnpackOptionsDialog(r.Method);
   if (state.Proceed != 0) {

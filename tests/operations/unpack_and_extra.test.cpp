@@ -128,6 +128,35 @@ TEST_F(Menus, ZooTilNamesTheProgramsOwnDrive) {
   ASSERT_EQ(program.run(), 0);
 }
 
+// Zoo unpacks where the program runs: whoever picks it after Til learns so before the run.
+TEST_F(Menus, ZooPickedAfterTilShowsTheZooNoticeAtStart) {
+  configure([](SetupRecord& r) { r.ToPath = "c:\\ud\\"; });
+  const auto notice = [](bool shown) {
+    return [shown] { EXPECT_EQ(ScreenText(17, 20, 35) == "  Man kan ikke vælge Til med Zoo.  ", shown); };
+  };
+  program.console.keys("R").keys("T");
+  typeIt();
+  program.console.enter();                   // Til: c:\ud\ as it stands
+  program.console.right().keys("P").left();  // Metode: Zoo; back to Udpak
+  // Start: the notice, the options dialog, the two seconds, the prompt.
+  program.console.keys("S").check(notice(true)).check([this] {
+    EXPECT_TRUE(archivers.runs().empty()) << "the notice comes before the run";
+  });
+  program.console.enter().enter().enter().enter();
+  // Shown since Zoo became the method: the next Start goes straight to the options.
+  program.console.keys("S").check(notice(false)).check([] {
+    EXPECT_EQ(ScreenText(32, 7, 1), "►");
+  });
+  program.console.esc();
+  // Zip and Zoo again: the notice again, and Esc in its wait runs nothing.
+  program.console.right().keys("F").keys("P").left();
+  program.console.keys("S").check(notice(true)).esc();
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  ASSERT_EQ(archivers.runs().size(), 1u);
+  EXPECT_EQ(lastRun(), (Words{"Zoo.exe", "xS", "c:\\ny"}));
+}
+
 TEST_F(Menus, CrcTestOfATypedZipRunsPkunzipT) {
   configure();
   program.console.right().right().right().right().keys("C");
