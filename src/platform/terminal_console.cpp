@@ -29,6 +29,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kPastTheSecond = std::chrono::milliseconds(2);
 // Tones shorter than this are the clicks of typing: a bell for each would be a nuisance.
 constexpr auto kShortestBell = std::chrono::milliseconds(50);
+// A child may print bells by the thousand: one per this interval rings, the rest are dropped.
+constexpr auto kBellInterval = std::chrono::milliseconds(100);
 
 KeyDecoder::Time MonotonicNow() {
   return std::chrono::duration_cast<milliseconds>(SteadyClock::now().time_since_epoch());
@@ -104,7 +106,12 @@ class RealTerminal final : public TerminalConsole {
     sleepFor(length);
   }
 
-  void bell() override { send("\a"); }
+  void bell() override {
+    const auto now = SteadyClock::now();
+    if (lastBell_ && now - *lastBell_ < kBellInterval) return;
+    lastBell_ = now;
+    send("\a");
+  }
 
   TimeOfDay timeOfDay() override {
     long nanoseconds = 0;
@@ -230,6 +237,7 @@ class RealTerminal final : public TerminalConsole {
   Screen last_;
   bool child_ = false;
   bool speaker_ = false;
+  std::optional<SteadyClock::time_point> lastBell_;
 };
 
 }  // namespace
