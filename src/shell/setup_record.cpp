@@ -64,9 +64,10 @@ void PutBackEarlierContent(DosFile& file, const std::string& host) {
   }
 }
 
-[[noreturn]] void ConfigFailure(int code, const char* what, const std::string& host) {
+[[noreturn]] void ConfigFailure(int code, const char* what, const std::string& host,
+                                const char* after = "") {
   RunTimeError(code, std::string(what) + " the configuration file " + ConfigDosPath() + " (" +
-                         host + ")");
+                         host + ")" + after);
 }
 
 }  // namespace
@@ -91,8 +92,21 @@ void SetDefaults() {
 void LoadConfig() {
   const std::string host = ConfigHostPath();
   DosFile& file = state.ConfigFile;
-  if (file.openExisting(host) != kIoOk) {
-    if (const int code = file.create(host); code != kIoOk) ConfigFailure(code, "cannot create", host);
+  if (const int code = file.openExisting(host); code != kIoOk) {
+    // Only a missing file is created; one that is there is the user's, and named.
+    if (code != kIoFileNotFound && code != kIoPathNotFound) {
+      ConfigFailure(code, "cannot open", host, " for writing");
+    }
+    if (const int created = file.create(host); created != kIoOk) {
+      ConfigFailure(created, "cannot create", host);
+    }
+    recordOnDisk.reset();
+    SetDefaults();
+    return;
+  }
+  // An empty file holds no settings: a first run that never reached its end (a hang-up,
+  // a kill, a full disk) left it so. It is taken as none, and filled at the end.
+  if (long bytes = -1; file.size(bytes) == kIoOk && bytes == 0) {
     recordOnDisk.reset();
     SetDefaults();
     return;

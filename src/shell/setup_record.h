@@ -44,8 +44,10 @@ inline constexpr std::size_t kPackPasswordSlot = 9;
 inline constexpr std::size_t kUnpackPasswordSlot = 5;
 
 void SetDefaults();
-// Reads "vardeno.cfg" from HomeDir, or creates it empty and takes the defaults. A file too
-// short for one record shows the configuration error and ends the program.
+// Reads "vardeno.cfg" from HomeDir, or creates it empty and takes the defaults; an empty
+// file counts as none. A file of 1 to 1098 bytes shows the configuration error and ends
+// the program; one that is there but cannot be opened for writing stops it with the
+// run-time error report.
 void LoadConfig();
 // Writes the record back (no password) and closes the file.
 void SaveConfig();

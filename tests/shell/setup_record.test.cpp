@@ -133,5 +133,22 @@ TEST_F(ConfigFile, ACreateFailureIsARunTimeErrorNamingTheFile) {
   }
 }
 
+// Creating it anew would not help, and would truncate a file that could be opened later.
+TEST_F(ConfigFile, AFileThatCannotBeOpenedForWritingIsReportedAsSuch) {
+  std::filesystem::create_directory(file());  // there, and no file to write
+  try {
+    LoadConfig();
+    FAIL() << "expected the program to stop";
+  } catch (const ProgramExit& exit) {
+    EXPECT_NE(exit.exitCode, 0);
+    const std::string report = ScreenRow(1) + ScreenRow(2);
+    EXPECT_NE(report.find("cannot open the configuration file D:\\vardeno.cfg"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("for writing"), std::string::npos) << report;
+    EXPECT_EQ(report.find("cannot create"), std::string::npos) << report;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
 }  // namespace
 }  // namespace vardeno::testing
