@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int exitCode = RunProgram(*terminal, setup);
+  if (terminal->endingSignal() != 0) terminal->endAsSignalled();
   terminal->close(text.screen);
   return exitCode;
 }

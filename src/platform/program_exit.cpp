@@ -9,6 +9,8 @@ namespace vardeno {
 
 void EndProgram(int exitCode) { throw ProgramExit{exitCode}; }
 
+void EndBySignal(int signal) { throw ProgramExit{128 + signal, signal}; }
+
 void RunTimeError(int code, std::string_view what) {
   text.setWindow(1, 1, kScreenColumns, kScreenRows);
   text.textColour(7);

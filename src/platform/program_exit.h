@@ -9,10 +9,15 @@ namespace vardeno {
 
 struct ProgramExit {
   int exitCode = 0;
+  int signal = 0;  // the signal that asked for the end, if one did
 };
 
 // An orderly end with the given exit code.
 [[noreturn]] void EndProgram(int exitCode);
+
+// The end a signal asked for (SIGTERM, a hang-up): the run unwinds like any other end,
+// with 128 + the signal as its exit code.
+[[noreturn]] void EndBySignal(int signal);
 
 // The run-time error report: the code and what failed are written on the screen, and the
 // program ends with the code as its exit code (never 0).

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/child_process.h"
 #include "platform/key_decoder.h"
+#include "platform/program_exit.h"
 #include "platform/speaker.h"
 #include "platform/terminal_renderer.h"
 #include "platform/terminal_session.h"
@@ -134,7 +134,10 @@ class RealTerminal final : public TerminalConsole {
       char buffer[4096];
       const ssize_t n = ::read(in_, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) hangUp();
+      if (n <= 0) {
+        hungUp();
+        break;
+      }
       bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
@@ -142,16 +145,21 @@ class RealTerminal final : public TerminalConsole {
 
   void childMode(bool on) override { child_ = on; }
 
+  int endingSignal() const override { return terminal_session::PendingEnding(); }
+
   void close(const Screen& finalScreen) override {
     if (!terminal_session::Active()) return;
     terminal_session::Give();
     send(ClosingText(finalScreen));
   }
 
+  void endAsSignalled() override { terminal_session::EndAsSignalled(); }
+
  private:
   // Waits for a key, a terminal event, or `until`. True when a key is waiting.
   bool waitForKey(std::optional<SteadyClock::time_point> until) {
     for (;;) {
+      if (const int signal = terminal_session::PendingEnding(); signal != 0) EndBySignal(signal);
       if (noteEvents()) send(renderer_.render(last_, size_));
       if (decoder_.keyWaiting()) return true;
       std::optional<SteadyClock::time_point> wake = until;
@@ -177,21 +185,22 @@ class RealTerminal final : public TerminalConsole {
     char buffer[4096];
     const ssize_t n = ::read(in_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) hangUp();
+    if (n <= 0) {
+      hungUp();
+      return;
+    }
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicNow());
   }
 
-  // The terminal is gone (end of input): nothing can be shown or read any more.
-  [[noreturn]] void hangUp() {
-    KillRunningChild();
-    terminal_session::Give();
-    ::raise(SIGHUP);
-    ::_exit(128 + SIGHUP);  // when SIGHUP is ignored
-  }
+  // The terminal is gone (end of input): nothing can be shown or read any more, so the
+  // program ends as a hang-up ends it.
+  static void hungUp() { terminal_session::RequestEnding(SIGHUP); }
 
   // Takes what the signal handlers left; true when the terminal must be painted anew.
   bool noteEvents() {
-    if (terminal_session::TakeEvents() == 0) return false;
+    if ((terminal_session::TakeEvents() & (terminal_session::kResized | terminal_session::kResumed)) == 0) {
+      return false;
+    }
     size_ = querySize();
     renderer_.invalidate();
     return true;

@@ -68,6 +68,20 @@ void Shutdown() {
   text.write("Start uden opstartsbillede tast: \"vardeno /s\""_cp);
 }
 
+// A hang-up or SIGTERM ends the run where it stands: the record is saved as at the orderly
+// end, so that a closed terminal loses nothing and leaves no empty file. Only while the
+// file is open: not before the record was read, nor after the configuration error. The
+// temporary changes of a run are undone by the unwinding; a path may keep the backslash
+// its pull-down added, which the pull-downs add again anyway.
+void SaveAtEnding() {
+  if (!state.ConfigFile.isOpen()) return;
+  try {
+    SaveConfig();
+  } catch (const ProgramExit&) {
+    // reported on the screen, which the end does not show: the earlier file stays
+  }
+}
+
 void StartUp(const ProgramSetup& setup) {
   text.setWindow(1, 1, kScreenColumns, kScreenRows);
   text.textColour(7);
@@ -142,6 +156,7 @@ int RunProgram(Console& programConsole, const ProgramSetup& setup) {
     Shutdown();
   } catch (const ProgramExit& exit) {
     exitCode = exit.exitCode;
+    if (exit.signal != 0) SaveAtEnding();
   }
   state.ConfigFile.close();
   Present();

@@ -1,14 +1,17 @@
 // Signals that end the real program, and its terminal closed under it, wherever it is: in
 // a pull-down, in a dialog, on the start-up picture, in the text viewer, while a child
 // program runs. Each time the terminal (when there still is one) is handed back in cooked
-// mode, nothing the program started is left running, and the configuration file holds
-// what it held before: a forced stop saves nothing.
+// mode and nothing the program started is left running. A hang-up, SIGTERM or SIGINT (the
+// terminal closed is a hang-up) saves the record as the orderly end does, once it was
+// read; every other signal saves nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
 #include <string>
 #include <tuple>
 
+#include "archivers/archiver_profiles.h"
 #include "terminal/installed_program.h"
 
 namespace vardeno::testing {
@@ -38,6 +41,19 @@ std::string EndingName(int ending) {
 }
 
 constexpr const char* kChildMarker = "vardeno-child-running";
+
+bool SavesTheRecord(int ending) {
+  return ending == SIGTERM || ending == SIGHUP || ending == SIGINT || ending < 0;
+}
+
+// What the orderly end writes after a run that changed nothing: the record as read, with
+// the stored archiver's profile in its slots.
+std::string SavedAfterARun(const std::string& config) {
+  ResetProgramState();
+  std::memcpy(&Setup(), config.data(), kSetupRecordSize);
+  LoadArchiverProfile();
+  return std::string(reinterpret_cast<const char*>(&Setup()), kSetupRecordSize);
+}
 
 // The program in a short-named directory with a configuration that names its archiver
 // directory, so no reminder comes first and a pack runs there; the archiver is a script
@@ -146,7 +162,8 @@ TEST_P(ProgramStopped, EndsInOrderAndLeavesNothingBehind) {
   EXPECT_TRUE(ProcessGone(pid));
   EXPECT_TRUE(WaitUntilGone(childPid_)) << "the archiver script still runs";
   EXPECT_TRUE(WaitUntilGone(sleepPid_)) << "what the archiver started still runs";
-  EXPECT_EQ(ReadFile(home_ / "vardeno.cfg"), config_);
+  const bool saved = SavesTheRecord(ending) && where != Where::StartPicture;
+  EXPECT_EQ(ReadFile(home_ / "vardeno.cfg"), saved ? SavedAfterARun(config_) : config_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
