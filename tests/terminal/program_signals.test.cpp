@@ -183,5 +183,44 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Where::PullDown)),
     [](const auto& info) { return EndingName(std::get<0>(info.param)); });
 
+// A first run ended early never blocks the next start: a hang-up or SIGTERM saves the
+// record, SIGKILL leaves the file empty, which counts as none.
+class FirstRunEnded : public ::testing::TestWithParam<int> {};
+
+TEST_P(FirstRunEnded, TheNextStartIsAnOrdinaryOne) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const int ending = GetParam();
+  ShortTempDir home;
+  {
+    TerminalProgram first(home.path());
+    ASSERT_TRUE(first.tmux().waitForText("FØR DU BEGYNDER")) << first.tmux().capture();
+    const pid_t pid = first.pid();
+    if (ending == kPaneKilled) {
+      first.tmux().tmux("kill-pane");
+    } else {
+      ASSERT_EQ(::kill(pid, ending), 0);
+    }
+    ASSERT_TRUE(WaitUntilGone(pid));
+  }
+  EXPECT_EQ(fs::file_size(home / "vardeno.cfg"), ending == SIGKILL ? 0 : kSetupRecordSize);
+
+  TerminalProgram second(home.path());
+  TmuxSession& t = second.tmux();
+  // Nothing was set in the first run: the notice of a first start again, and no error.
+  ASSERT_TRUE(t.waitForText("FØR DU BEGYNDER")) << t.capture();
+  EXPECT_EQ(t.capture().find("Fejl i VARDENO.CFG!"), std::string::npos) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitForText("│ Start")) << t.capture();
+  t.sendKeys("Escape");
+  ASSERT_TRUE(t.waitForText("► Ja")) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(second.waitForExit(0)) << t.capture();
+  EXPECT_EQ(fs::file_size(home / "vardeno.cfg"), kSetupRecordSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, FirstRunEnded,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGKILL, kPaneKilled),
+                         [](const auto& info) { return EndingName(info.param); });
+
 }  // namespace
 }  // namespace vardeno::testing
