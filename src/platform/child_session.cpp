@@ -80,9 +80,9 @@ ChildSession::ChildSession(pid_t pid, int master, TextLayer& text, Console& cons
 
 ChildSession::~ChildSession() {
   ::kill(-pid_, SIGKILL);  // the child is unreaped yet, so its group id is still its own
+  runningGroup = 0;        // before the reaping frees the id for another process
   while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
-  runningGroup = 0;
   ::close(master_);
   try {
     console_.childMode(false);

@@ -198,9 +198,8 @@ class RealTerminal final : public TerminalConsole {
 
   // Takes what the signal handlers left; true when the terminal must be painted anew.
   bool noteEvents() {
-    if ((terminal_session::TakeEvents() & (terminal_session::kResized | terminal_session::kResumed)) == 0) {
-      return false;
-    }
+    const unsigned events = terminal_session::TakeEvents();
+    if ((events & (terminal_session::kResized | terminal_session::kResumed)) == 0) return false;
     size_ = querySize();
     renderer_.invalidate();
     return true;

@@ -93,7 +93,7 @@ void Notify(Event event) {
 }
 
 void OnEndingSignal(int signal) {
-  // A child deaf to its terminal's hang-up would outlive the program.
+  // Asked to end, then killed: a child deaf to its terminal's end would outlive the program.
   KillRunningChild();
   if (state.active) {
     state.active = 0;
@@ -162,11 +162,11 @@ void Install() {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     ::sigaction(kEndingSignals[i], &ending, &state.previousEnding[i]);
   }
-  // Not deferred against each other: a second one while the first is handled still counts.
   struct sigaction orderly{};
   orderly.sa_handler = OnOrderlySignal;
-  orderly.sa_flags = SA_RESTART | SA_NODEFER | SA_ONSTACK;
+  orderly.sa_flags = SA_RESTART | SA_ONSTACK;
   sigemptyset(&orderly.sa_mask);
+  for (const int s : kOrderlySignals) sigaddset(&orderly.sa_mask, s);
   for (std::size_t i = 0; i < kOrderlySignals.size(); ++i) {
     ::sigaction(kOrderlySignals[i], &orderly, &state.previousOrderly[i]);
   }
