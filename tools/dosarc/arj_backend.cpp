@@ -19,7 +19,7 @@ void AddPassword(std::vector<std::string>& argv, const Request& request) {
 
 // ARJ's exit codes: 0 ok, 1 warning, 2 fatal, 3 CRC or password, 6 cannot open, 9 no archive.
 std::string ArjFailure(const HostRun& run, const Request& request) {
-  if (run.started && !run.timedOut && !run.capped && !run.interrupted) {
+  if (run.started && !run.stopped()) {
     switch (run.exitCode) {
       case 3:
         return request.password ? "CRC error or wrong password" : "CRC error: the archive is damaged";

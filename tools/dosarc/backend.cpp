@@ -57,9 +57,14 @@ std::string CleanOutput(const std::string& raw, std::size_t maxLines) {
 }
 
 std::string RunFailure(const HostRun& run, const std::string& tool) {
-  if (!run.started) return tool + " could not be started";
   if (run.interrupted) return "interrupted";
+  if (!run.started) return tool + " could not be started";
   if (run.timedOut) return tool + " took too long and was stopped";
+  if (run.stalled) {
+    return tool + " showed no sign of work for " +
+           std::to_string(HostLimits{}.stall.count()) +
+           " seconds (nothing printed, read or written) and was stopped";
+  }
   if (run.capped) return tool + " printed too much (a question no one can answer?) and was stopped";
   if (run.exitCode != 0) return tool + " reported an error (exit code " + std::to_string(run.exitCode) + ")";
   return tool + " did not do what it was asked";

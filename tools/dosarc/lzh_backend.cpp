@@ -129,7 +129,7 @@ class LzhBackend : public Backend {
       argv.insert(argv.end(), batch.begin(), batch.end());
       HostRun run = RunHostTool(argv, stage);
       r.output += CleanOutput(run.output);
-      if (!run.started || run.timedOut || run.capped || run.interrupted) {
+      if (!run.started || run.stopped()) {
         r.error = RunFailure(run, "jlha");
         return r;
       }

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "dos_paths.h"
+#include "guard.h"
 
 namespace dosarc {
 
@@ -90,7 +91,8 @@ struct Target {
 }  // namespace
 
 WorkDir::WorkDir(const std::string& parent) {
-  std::string pattern = (parent == "/" ? "" : parent) + "/.dosarc-XXXXXX";
+  GuardWorkDirsIn(parent);
+  std::string pattern = (parent == "/" ? "" : parent) + "/" + WorkDirPrefix() + "XXXXXX";
   if (::mkdtemp(pattern.data()) != nullptr) {
     path_ = pattern;
   } else {
