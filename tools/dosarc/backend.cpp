@@ -42,7 +42,10 @@ std::string CleanOutput(const std::string& raw, std::size_t maxLines) {
         shown.clear();  // the tool wrote over its own line
       } else if (c == '\b') {
         if (!shown.empty()) shown.pop_back();
-      } else if (u >= 0x20 || c == '\t') {
+      } else if ((u < 0x20 && c != '\t') || u == 0x7F) {
+        shown += '^';  // as Visible writes it; other bytes stay, listings are parsed
+        shown += u == 0x7F ? '?' : static_cast<char>(u + 0x40);
+      } else {
         shown += c;
       }
     }
