@@ -100,8 +100,11 @@ class UnarBackend : public Backend {
       list.error = "lsar gave a listing this stand-in cannot read";
       return list;
     }
+    // Flags come as numbers; a link's target is not in the listing.
     const auto flag = [](const nlohmann::json& entry, const char* key) {
-      return entry.contains(key) && entry[key].is_boolean() && entry[key].get<bool>();
+      if (!entry.contains(key)) return false;
+      const auto& v = entry[key];
+      return v.is_boolean() ? v.get<bool>() : v.is_number() && v.get<double>() != 0;
     };
     for (const auto& entry : json["lsarContents"]) {
       Member m;
@@ -115,9 +118,6 @@ class UnarBackend : public Backend {
         m.kind = Member::Kind::Directory;
       } else if (flag(entry, "XADIsLink")) {
         m.kind = Member::Kind::Link;
-        if (entry.contains("XADLinkDestination") && entry["XADLinkDestination"].is_string()) {
-          m.linkTarget = entry["XADLinkDestination"].get<std::string>();
-        }
       }
       list.members.push_back(m);
     }
