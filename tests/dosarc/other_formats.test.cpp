@@ -129,6 +129,14 @@ TEST_F(StandIn, ZipAndArjMakeSelfExtractingProgramsThatWork) {
   EXPECT_EQ(ReadTree(D("run/zip")), tree);
   EXPECT_EQ(ReadTree(D("run/arj")), tree);
 
+  // The host unzipsfx cannot decrypt: no program of a protected zip.
+  ASSERT_EQ(Run("pkzip.exe", {"-a", "-shemlig", Dos('d', "hemlig"), Dos('d', "src\\*.*")}).exitCode, 0);
+  o = Run("zip2exe.exe", {Dos('d', "hemlig"), Dos('e', "")});
+  EXPECT_EQ(o.exitCode, 1) << o.output;
+  EXPECT_NE(o.output.find("cannot unpack files protected by a password"), std::string::npos) << o.output;
+  EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1) << o.output;
+  EXPECT_FALSE(fs::exists(E("hemlig.exe")));
+
   // A second conversion does not replace the first program.
   o = Run("zip2exe.exe", {Dos('d', "ny"), Dos('e', "")});
   EXPECT_EQ(o.exitCode, 1);
