@@ -70,25 +70,24 @@ struct Unpacker {
   const char* archive;
   std::string (*make)(const Entries&);
   bool destination;  // Zoo's unpack has none: the current directory
-  bool links;        // the form keeps a link's target
+  enum Links { None, Seen, Unseen } links;  // Unseen: the member reader cannot see the target
 };
 
 std::string ZipOf(const Entries& entries) { return MakeZip(entries); }
 
 const Unpacker kUnpackers[] = {
-    {"Zip", {"/usr/bin/unzip"}, "pkunzip.exe", {"-d", "-^"}, "ny.zip", ZipOf, true, true},
-    {"Arj", {"/usr/bin/arj"}, "arj.exe", {"x", "-jycn", "-e", "-va"}, "ny.arj", MakeArj, true, false},
-    {"Lha", {"/usr/bin/lhasa"}, "lha.exe", {"x", "/rxplcdm"}, "ny.lzh", MakeLzh, true, true},
-    {"Arc", {"/usr/bin/nomarch"}, "pkunpak.exe", {"-x"}, "ny.arc", MakeArc, true, false},
-    {"Pak", {"/usr/bin/lsar", "/usr/bin/unar"}, "pak.exe", {"e"}, "ny.pak", MakeArc, true, false},
-    {"Zoo", {"/usr/bin/lsar", "/usr/bin/unar"}, "Zoo.exe", {"xS"}, "ny.zoo", MakeZoo, false, false},
-    {"Rar", {"/usr/bin/lsar", "/usr/bin/unar"}, "rar.exe", {"x"}, "ny.rar", MakeRar, true, false},
+    {"Zip", {"/usr/bin/unzip"}, "pkunzip.exe", {"-d", "-^"}, "ny.zip", ZipOf, true, Unpacker::Seen},
+    {"Arj", {"/usr/bin/arj"}, "arj.exe", {"x", "-jycn", "-e", "-va"}, "ny.arj", MakeArj, true, Unpacker::Unseen},
+    {"Lha", {"/usr/bin/lhasa"}, "lha.exe", {"x", "/rxplcdm"}, "ny.lzh", MakeLzh, true, Unpacker::Seen},
+    {"Arc", {"/usr/bin/nomarch"}, "pkunpak.exe", {"-x"}, "ny.arc", MakeArc, true, Unpacker::None},
+    {"Pak", {"/usr/bin/lsar", "/usr/bin/unar"}, "pak.exe", {"e"}, "ny.pak", MakeArc, true, Unpacker::None},
+    {"Zoo", {"/usr/bin/lsar", "/usr/bin/unar"}, "Zoo.exe", {"xS"}, "ny.zoo", MakeZoo, false, Unpacker::None},
+    {"Rar", {"/usr/bin/lsar", "/usr/bin/unar"}, "rar.exe", {"x"}, "ny.rar", MakeRar, true, Unpacker::Unseen},
 };
 
-class Unpacking : public StandIn, public ::testing::WithParamInterface<Unpacker> {
+class UnpackRuns : public StandIn {
  protected:
-  Outcome Unpack(const Entries& entries) {
-    const Unpacker& u = GetParam();
+  Outcome Unpack(const Unpacker& u, const Entries& entries) {
     WriteFile(D(u.archive), u.make(entries));
     std::vector<std::string> words = u.switches;
     words.push_back(Dos('d', "ny"));
@@ -97,10 +96,12 @@ class Unpacking : public StandIn, public ::testing::WithParamInterface<Unpacker>
   }
 };
 
+class Unpacking : public UnpackRuns, public ::testing::WithParamInterface<Unpacker> {};
+
 // The fixtures themselves are sound: the host tools unpack them.
 TEST_P(Unpacking, AWellMadeFixtureUnpacks) {
   if (Missing(GetParam().hostTools)) GTEST_SKIP() << "host archiver missing";
-  const Outcome o = Unpack({{"good.txt", "good\n"}, {"other.txt", "other\n"}});
+  const Outcome o = Unpack(GetParam(), {{"good.txt", "good\n"}, {"other.txt", "other\n"}});
   EXPECT_EQ(o.exitCode, 0) << o.output;
   EXPECT_EQ(ReadTree(E("")), (Tree{{"good.txt", "good\n"}, {"other.txt", "other\n"}}));
 }
@@ -128,17 +129,17 @@ const Hostile kHostile[] = {
      "lnk/x.txt would be written through the link lnk", true},
 };
 
-class HostileArchive : public Unpacking {};
+using HostileArchive = Unpacking;
 
 TEST_P(HostileArchive, IsRefusedInOneLineAndNothingIsWritten) {
   const Unpacker& u = GetParam();
   if (Missing(u.hostTools)) GTEST_SKIP() << "host archiver missing";
   for (const Hostile& h : kHostile) {
-    if (h.link && !u.links) continue;
+    if (h.link && u.links != Unpacker::Seen) continue;
     SCOPED_TRACE(h.name);
     Entries entries = {{"good.txt", "good\n"}};
     entries.insert(entries.end(), h.entries.begin(), h.entries.end());
-    const Outcome o = Unpack(entries);
+    const Outcome o = Unpack(u, entries);
     EXPECT_EQ(o.exitCode, 1) << o.output;
     EXPECT_NE(o.output.find(h.says), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Nothing was unpacked."), std::string::npos) << o.output;
@@ -152,14 +153,15 @@ TEST_P(HostileArchive, IsRefusedInOneLineAndNothingIsWritten) {
 
 // A link whose target the member reader does not see (in ARJ's headers, in lsar's
 // listing of RAR) is not taken on trust.
-TEST_P(Unpacking, ALinkOfUnseenTargetIsRefused) {
-  const Unpacker& u = GetParam();
-  if (u.links || u.make == MakeArc || u.make == MakeZoo) GTEST_SKIP() << "no such links";
-  if (Missing(u.hostTools)) GTEST_SKIP() << "host archiver missing";
-  const Outcome o = Unpack({{"good.txt", "good"}, Link("lnk", "sub")});
-  EXPECT_EQ(o.exitCode, 1) << o.output;
-  EXPECT_NE(o.output.find("lnk is a link whose target cannot be checked"), std::string::npos) << o.output;
-  EXPECT_TRUE(fs::is_empty(E("")));
+TEST_F(UnpackRuns, ALinkOfUnseenTargetIsRefused) {
+  for (const Unpacker& u : kUnpackers) {
+    if (u.links != Unpacker::Unseen || Missing(u.hostTools)) continue;
+    const Outcome o = Unpack(u, {{"good.txt", "good"}, Link("lnk", "sub")});
+    EXPECT_EQ(o.exitCode, 1) << u.name << ": " << o.output;
+    EXPECT_NE(o.output.find("lnk is a link whose target cannot be checked"), std::string::npos)
+        << u.name << ": " << o.output;
+    EXPECT_TRUE(fs::is_empty(E("")));
+  }
 }
 
 // Names beginning with a dot make the host arj loop for ever: refused before it runs.
@@ -172,6 +174,28 @@ TEST_F(StandIn, ArjNamesThatWouldLoopTheHostArjAreRefusedAtOnce) {
     EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1) << o.output;
     EXPECT_TRUE(fs::is_empty(E("")));
   }
+}
+
+// A name can set a window title or clear the screen: the stand-ins' own lines and the
+// tools' lines they pass on show such names with the controls made visible.
+TEST_F(StandIn, NamesWithControlCharactersAreNeverPrintedRaw) {
+  REQUIRE_HOST("/usr/bin/zip", "/usr/bin/unzip", "/usr/bin/nomarch", "/usr/bin/arj");
+  const std::string name = "t\x1b]0;x\x07.txt";
+  WriteTree(D("src"), {{name, "title"}});
+  std::vector<Outcome> runs;
+  runs.push_back(Run("pkzip.exe", {"-a", "-p", Dos('d', "ny"), Dos('d', "src\\*.*")}));
+  EXPECT_EQ(runs.back().exitCode, 0) << runs.back().output;
+  runs.push_back(Run("pkunzip.exe", {"-vm", Dos('d', "ny")}));
+  WriteFile(D("ny.arc"), MakeArc({{name, "title"}}));
+  runs.push_back(Run("pkunpak.exe", {"-vm", Dos('d', "ny")}));
+  WriteFile(D("ny.arj"), MakeArj({{name, "title"}}));
+  runs.push_back(Run("arj.exe", {"l", Dos('d', "ny")}));
+  runs.push_back(Run("arj.exe", {"x", Dos('d', "ny"), Dos('e', "")}));
+  for (const auto& o : runs) {
+    EXPECT_EQ(o.output.find_first_of("\x1b\x07"), std::string::npos) << o.output;
+  }
+  EXPECT_NE(runs[2].output.find("t^[]0;x^G.txt"), std::string::npos) << runs[2].output;
+  EXPECT_NE(runs[4].output.find("t^[]0;x^G.txt"), std::string::npos) << runs[4].output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Unpacking, ::testing::ValuesIn(kUnpackers),

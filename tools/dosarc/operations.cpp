@@ -187,11 +187,12 @@ int Pack(Backend& backend, const Request& request) {
     ShowTail(made);
     return Failed(made.error + ". The archive was not made");
   }
-  const ToolResult listed = backend.names(building, request);
+  // By the names the archive itself holds: a tool's listing may show some in its own way.
+  const MemberList listed = backend.members(building, request);
   std::set<std::string> inside;
-  for (const auto& n : listed.names) inside.insert(backend.comparable(n));
+  for (const auto& m : listed.members) inside.insert(Lower(m.name));
   for (const auto& f : selection.files) {
-    if (!listed.ok || inside.count(backend.comparable(backend.storedName(f))) == 0) {
+    if (!listed.ok || inside.count(Lower(backend.storedName(f))) == 0) {
       ShowTail(made);
       return Failed(ShownName(f.hostPath) + " did not get into the archive. The archive was not made");
     }
