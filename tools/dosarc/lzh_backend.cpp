@@ -71,6 +71,7 @@ MemberList ReadLzhMembers(const std::string& archive) {
     } else {
       return damaged();
     }
+    if (level >= 2 && headerSize < extAt - at) return damaged();
     std::uint64_t extBytes = 0;
     for (int count = 0; nextExt != 0; ++count) {
       if (nextExt < static_cast<std::size_t>(1 + sizeWidth) || count > 1000) return damaged();
@@ -83,6 +84,7 @@ MemberList ReadLzhMembers(const std::string& archive) {
       if (type == 0x50) mode = static_cast<unsigned>(Little(data, 0, 2));
       extAt += nextExt;
       extBytes += nextExt;
+      if (level >= 2 && extAt > at + headerSize) return damaged();
       nextExt = Little(ext, nextExt - static_cast<std::size_t>(sizeWidth), sizeWidth);
     }
     // In level 1 the extended headers count as packed data.
