@@ -164,6 +164,19 @@ TEST_F(UnpackRuns, ALinkOfUnseenTargetIsRefused) {
   }
 }
 
+// A link that stays inside is no danger, but DOS has no links: it is left out, said so.
+TEST_F(UnpackRuns, ALinkInsideIsSkippedAndTheRestUnpacked) {
+  for (const Unpacker& u : kUnpackers) {
+    if (u.links != Unpacker::Seen || Missing(u.hostTools)) continue;
+    const Outcome o = Unpack(u, {{"good.txt", "good"}, Link("lnk", "good.txt")});
+    EXPECT_EQ(o.exitCode, 0) << u.name << ": " << o.output;
+    EXPECT_NE(o.output.find("Skipped (not a plain file): lnk"), std::string::npos) << o.output;
+    EXPECT_EQ(ReadTree(E("")), (Tree{{"good.txt", "good"}})) << u.name;
+    EXPECT_FALSE(fs::is_symlink(E("lnk"))) << u.name;
+    fs::remove(E("good.txt"));
+  }
+}
+
 // Names beginning with a dot make the host arj loop for ever: refused before it runs.
 TEST_F(StandIn, ArjNamesThatWouldLoopTheHostArjAreRefusedAtOnce) {
   REQUIRE_HOST("/usr/bin/arj");

@@ -150,7 +150,7 @@ inline std::string MakeLzh(const Entries& entries) {
       tail += static_cast<char>(extended[i].first) + extended[i].second;
       Put16(tail, i + 1 < extended.size() ? 3 + static_cast<unsigned>(extended[i + 1].second.size()) : 0);
     }
-    std::string h(e.name.ends_with("/") ? "-lhd-" : "-lh0-");
+    std::string h(e.name.ends_with("/") || e.unixMode != 0 ? "-lhd-" : "-lh0-");  // links too
     Put32(h, static_cast<std::uint32_t>(data.size()));
     Put32(h, static_cast<std::uint32_t>(data.size()));
     Put32(h, 0x30000000);  // Unix time

@@ -21,7 +21,8 @@ bool EndsWith(const std::string& s, std::string_view end) {
 // The members as their headers name them, in the four header levels. Levels 0 and 1 keep
 // the name in the fixed part; levels 1 to 3 add extended headers (each a type byte, data
 // and the size of the next), among them 0x01 the name, 0x02 the directory (0xFF between
-// its parts) and 0x50 the Unix mode. A Unix link is stored as "name|target".
+// its parts) and 0x50 the Unix mode. A Unix link is stored as "name|target", with the
+// directory method.
 MemberList ReadLzhMembers(const std::string& archive) {
   MemberList list;
   ArchiveBytes bytes(archive);
@@ -94,15 +95,15 @@ MemberList ReadLzhMembers(const std::string& archive) {
     for (auto& c : name) c = c == '\xFF' ? '/' : c;
     Member m;
     m.name = dir.empty() ? name : dir + (dir.back() == '/' ? "" : "/") + name;
-    if (method == "-lhd-") {
-      m.kind = Member::Kind::Directory;
-    } else if ((mode & 0xF000) == 0xA000 || m.name.find('|') != std::string::npos) {
-      m.kind = Member::Kind::Link;
+    if ((mode & 0xF000) == 0xA000 || m.name.find('|') != std::string::npos) {
+      m.kind = Member::Kind::Link;  // kept with the directory method
       const auto bar = m.name.find('|');
       if (bar != std::string::npos) {
         m.linkTarget = m.name.substr(bar + 1);
         m.name.resize(bar);
       }
+    } else if (method == "-lhd-") {
+      m.kind = Member::Kind::Directory;
     }
     list.members.push_back(m);
   }
@@ -174,7 +175,13 @@ class LzhBackend : public Backend {
         if (++rules == 1) column = line.find_last_of(' ') + 1;
         continue;
       }
-      if (rules == 1 && line.size() > column) r.names.push_back(line.substr(column));
+      if (rules != 1 || line.size() <= column) continue;
+      std::string name = line.substr(column);
+      // A link shows its target: "lnk -> target".
+      if (line.starts_with("l") && name.find(" -> ") != std::string::npos) {
+        name.resize(name.find(" -> "));
+      }
+      r.names.push_back(name);
     }
     r.ok = rules == 2;
     if (!r.ok) r.error = "not an LZH archive, or damaged";

@@ -71,7 +71,7 @@ std::string CheckUnpacked(const Backend& backend, const std::vector<std::string>
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    present.insert(backend.comparable(std::filesystem::relative(it->path(), dir, ec).string()));
+    present.insert(backend.comparable(it->path().lexically_relative(dir).string()));  // links unresolved
   }
   for (std::string name : names) {
     while (!name.empty() && name.back() == '/') name.pop_back();
