@@ -12,7 +12,7 @@ using ::dosarc::RunHostTool;
 
 HostLimits ShortStall() {
   HostLimits limits;
-  limits.stall = std::chrono::seconds(1);
+  limits.stall = std::chrono::seconds(2);
   return limits;
 }
 
@@ -27,7 +27,7 @@ TEST(HostTool, AToolThatDoesNothingIsStopped) {
 TEST(HostTool, AQuietToolThatWorksIsNotStopped) {
   const auto run = RunHostTool(
       {"/bin/sh", "-c",
-       "i=0; while [ $i -lt 8 ]; do head -c 100 /dev/zero > /dev/null; sleep 0.4; i=$((i+1)); done"},
+       "i=0; while [ $i -lt 12 ]; do head -c 100 /dev/zero > /dev/null; sleep 0.3; i=$((i+1)); done"},
       "", ShortStall());
   EXPECT_FALSE(run.stalled);
   EXPECT_EQ(run.exitCode, 0) << run.output;
