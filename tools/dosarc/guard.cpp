@@ -29,8 +29,8 @@ void Tell(char tag, const char* text, std::size_t size) {
     small[0] = tag;
     for (std::size_t i = 0; i < size; ++i) small[i + 1] = text[i];
     small[size + 1] = '\0';
-    ssize_t ignored = ::write(guardPipe, small, size + 2);
-    (void)ignored;
+    while (::write(guardPipe, small, size + 2) < 0 && errno == EINTR) {
+    }
     return;
   }
   std::string message(1, tag);
