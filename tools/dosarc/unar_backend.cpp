@@ -37,6 +37,9 @@ std::string UnarFailure(const HostRun& run, const Request& request) {
 
 class UnarBackend : public Backend {
  public:
+  // `nameEncoding`: the code page of the names, for formats that do not say (unar -e).
+  explicit UnarBackend(const char* nameEncoding = nullptr) : nameEncoding_(nameEncoding) {}
+
   std::vector<HostNeed> needs(Operation) const override {
     return {{kLsar, "unar"}, {kUnar, "unar"}};
   }
@@ -44,6 +47,7 @@ class UnarBackend : public Backend {
   ToolResult list(const std::string& archive, const Request& request) override {
     std::vector<std::string> argv{kLsar, "-l"};
     AddPassword(argv, request);
+    AddEncoding(argv);
     argv.push_back(archive);
     return Checked(RunHostTool(argv, ""), request);
   }
@@ -52,6 +56,7 @@ class UnarBackend : public Backend {
   ToolResult test(const std::string& archive, const Request& request) override {
     std::vector<std::string> argv{kLsar, "-t"};
     AddPassword(argv, request);
+    AddEncoding(argv);
     argv.push_back(archive);
     HostRun run = RunHostTool(argv, "");
     ToolResult r = Checked(run, request);
@@ -68,6 +73,7 @@ class UnarBackend : public Backend {
   ToolResult names(const std::string& archive, const Request& request) override {
     std::vector<std::string> argv{kLsar};
     AddPassword(argv, request);
+    AddEncoding(argv);
     argv.push_back(archive);
     HostRun run = RunHostTool(argv, "");
     ToolResult r = Checked(run, request);
@@ -84,11 +90,18 @@ class UnarBackend : public Backend {
     // -D: no directory of its own around the files; -nr: archives inside stay archives.
     std::vector<std::string> argv{kUnar, "-q", "-f", "-D", "-nr"};
     AddPassword(argv, request);
+    AddEncoding(argv);
     argv.insert(argv.end(), {"-o", dir, archive});
     return Checked(RunHostTool(argv, ""), request);
   }
 
  private:
+  void AddEncoding(std::vector<std::string>& argv) const {
+    if (nameEncoding_ != nullptr) argv.insert(argv.end(), {"-e", nameEncoding_});
+  }
+
+  const char* nameEncoding_;
+
   ToolResult Checked(const HostRun& run, const Request& request) {
     ToolResult r;
     r.output = CleanOutput(run.output);
@@ -101,5 +114,8 @@ class UnarBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeUnarBackend() { return std::make_unique<UnarBackend>(); }
+std::unique_ptr<Backend> MakeUnarBackend(const char* nameEncoding) {
+  return std::make_unique<UnarBackend>(nameEncoding);
+}
 
 }  // namespace dosarc

@@ -1,0 +1,173 @@
+// PAK, which reads and writes the ARC format: made by the host arc with its plain methods
+// (stored, packed, squeezed or squashed, whichever is smallest; never crunched, which
+// lsar and unar cannot read), read, listed and tested by lsar and unar. Names are DOS
+// names in code page 865, as PAK wrote them. arc keys its protection with the password in
+// upper case, so unar is handed it that way.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+
+#include "backend.h"
+#include "platform/dos_names.h"
+#include "zoo_writer.h"
+
+namespace dosarc {
+
+std::unique_ptr<Backend> MakeUnarBackend(const char* nameEncoding);
+
+namespace {
+
+constexpr const char* kArc = "/usr/bin/arc";
+
+Request Readable(const Request& request) {
+  Request r = request;
+  if (r.password) {
+    for (auto& c : *r.password) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return r;
+}
+
+struct Staged {
+  const SourceFile* file;
+  std::string name;  // CP865, as arc stores it
+  struct stat before;
+};
+
+bool Same(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+class PakBackend : public Backend {
+ public:
+  PakBackend() : reader_(MakeUnarBackend("IBM865")) {}
+
+  std::vector<HostNeed> needs(Operation operation) const override {
+    std::vector<HostNeed> out = reader_->needs(operation);
+    if (operation == Operation::Pack) out.push_back({kArc, "arc"});
+    return out;
+  }
+  bool canMake() const override { return true; }
+
+  ToolResult list(const std::string& archive, const Request& request) override {
+    return reader_->list(archive, Readable(request));
+  }
+  ToolResult test(const std::string& archive, const Request& request) override {
+    return Told(reader_->test(archive, Readable(request)), request);
+  }
+  ToolResult names(const std::string& archive, const Request& request) override {
+    return reader_->names(archive, Readable(request));
+  }
+  ToolResult extract(const std::string& archive, const Request& request,
+                     const std::string& dir) override {
+    return Told(reader_->extract(archive, Readable(request), dir), request);
+  }
+
+  // arc takes names only: the files are linked under their DOS names into a staging
+  // directory and packed from there, then looked at again, so that a file that vanished or
+  // changed meanwhile fails the archive.
+  ToolResult create(const std::string& archive, const Request& request,
+                    const std::vector<SourceFile>& files, const std::string& work) override {
+    ToolResult r;
+    if (request.password && ::access(archive.c_str(), F_OK) == 0) {
+      // arc 5.21 garbles entries it adds with a password beside entries it copies.
+      r.error = "this machine's arc cannot add files with a password to an existing archive; "
+                "pack them into a new one";
+      return r;
+    }
+    const std::string stage = work + "/stage";
+    if (::mkdir(stage.c_str(), 0700) != 0) {
+      r.error = "cannot make a work directory";
+      return r;
+    }
+    std::vector<Staged> staged;
+    std::vector<std::string> names;
+    for (const auto& f : files) {
+      if (std::string problem = DosNameProblem(f.stored, "PAK"); !problem.empty()) {
+        r.error = problem;
+        return r;
+      }
+      Staged s{&f, vardeno::HostNameAsCp865(f.stored).value_or(""), {}};
+      if (::stat(f.hostPath.c_str(), &s.before) != 0) {
+        r.error = ShownName(f.hostPath) + " vanished before it could be read";
+        return r;
+      }
+      if (::symlink(f.hostPath.c_str(), (stage + "/" + s.name).c_str()) != 0) {
+        r.error = "cannot stage " + ShownName(f.hostPath);
+        return r;
+      }
+      staged.push_back(s);
+      names.push_back(s.name);
+    }
+    // "q": squash rather than crunch. With a password everything goes in one call (see above).
+    const std::string command = "aq" + (request.password ? "g" + *request.password : "");
+    const auto batches =
+        request.password ? std::vector<std::vector<std::string>>{names} : Batches(names);
+    for (const auto& batch : batches) {
+      std::vector<std::string> argv{kArc, command, archive};
+      argv.insert(argv.end(), batch.begin(), batch.end());
+      // arc asks questions in an endless loop when its input ends: the output cap ends it.
+      HostLimits limits;
+      limits.outputBytes = 256 * 1024;
+      const HostRun run = RunHostTool(argv, stage, limits);
+      r.output += CleanOutput(run.output);
+      if (!run.succeeded()) {
+        r.error = ArcFailure(run, staged);
+        return r;
+      }
+    }
+    for (const auto& s : staged) {
+      struct stat after {};
+      if (::stat(s.file->hostPath.c_str(), &after) != 0) {
+        r.error = ShownName(s.file->hostPath) + " vanished while it was being read";
+        return r;
+      }
+      if (!Same(s.before, after)) {
+        r.error = ShownName(s.file->hostPath) + " changed while it was being read";
+        return r;
+      }
+    }
+    r.ok = true;
+    return r;
+  }
+
+ private:
+  // A protected entry read without its password fails its CRC like a damaged one, and the
+  // format keeps no flag that tells them apart.
+  static ToolResult Told(ToolResult r, const Request& request) {
+    if (!r.ok && !request.password && r.error.starts_with("CRC error")) {
+      r.error = "CRC error: the archive is damaged, or protected by a password (a PAK archive "
+                "does not say which)";
+    }
+    return r;
+  }
+
+  // arc's own words for the failures that have a cause the user can act on.
+  static std::string ArcFailure(const HostRun& run, const std::vector<Staged>& staged) {
+    if (run.output.find("Write fail") != std::string::npos) {
+      return "the disk is full: the archive could not be written";
+    }
+    const std::string cannot = "Cannot read file: ";
+    if (const auto at = run.output.find(cannot); at != std::string::npos) {
+      const std::size_t from = at + cannot.size();
+      const std::string name = run.output.substr(from, run.output.find('\n', from) - from);
+      for (const auto& s : staged) {
+        if (s.name == name) {
+          return ::access(s.file->hostPath.c_str(), F_OK) != 0
+                     ? ShownName(s.file->hostPath) + " vanished before it could be read"
+                     : "cannot read " + ShownName(s.file->hostPath);
+        }
+      }
+    }
+    return RunFailure(run, "arc");
+  }
+
+  std::unique_ptr<Backend> reader_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakePakBackend() { return std::make_unique<PakBackend>(); }
+
+}  // namespace dosarc
