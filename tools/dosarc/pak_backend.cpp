@@ -1,12 +1,19 @@
 // PAK, which reads and writes the ARC format: made by the host arc with its plain methods
 // (stored, packed, squeezed or squashed, whichever is smallest; never crunched, which
 // lsar and unar cannot read), read, listed and tested by lsar and unar. Names are DOS
-// names in code page 865, as PAK wrote them. arc keys its protection with the password in
-// upper case, so unar is handed it that way.
+// names in code page 865, as PAK wrote them.
+//
+// ARC's protection is each entry's data XORed with the upper-case password, begun anew for
+// each entry. arc 5.21 applies it twice to some stored entries, so that nothing reads them
+// back: the entries are packed without it and protected here afterwards.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <set>
 
 #include "backend.h"
 #include "platform/dos_names.h"
@@ -20,12 +27,74 @@ namespace {
 
 constexpr const char* kArc = "/usr/bin/arc";
 
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 Request Readable(const Request& request) {
   Request r = request;
-  if (r.password) {
-    for (auto& c : *r.password) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
+  if (r.password) r.password = Upper(*r.password);
   return r;
+}
+
+std::uint32_t Little32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// XORs the data of the entries named in `names` with `key`; "" or why not.
+std::string Protect(const std::string& archive, const std::set<std::string>& names,
+                    const std::string& key) {
+  const int fd = ::open(archive.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  ::fstat(fd, &st);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  std::string failure;
+  std::uint64_t at = 0;
+  std::string chunk;
+  for (;;) {
+    unsigned char header[29];
+    if (at + 2 > size || ::pread(fd, header, 2, static_cast<off_t>(at)) != 2 || header[0] != 0x1A) {
+      failure = "arc left no readable archive";
+      break;
+    }
+    if (header[1] == 0) break;  // the end of the archive
+    const std::size_t headerSize = header[1] == 1 ? 25 : 29;  // method 1 has no original size
+    if (at + headerSize > size ||
+        ::pread(fd, header, headerSize, static_cast<off_t>(at)) != static_cast<ssize_t>(headerSize)) {
+      failure = "arc left an archive cut short";
+      break;
+    }
+    const std::string name(reinterpret_cast<const char*>(header + 2),
+                           ::strnlen(reinterpret_cast<const char*>(header + 2), 13));
+    const std::uint64_t start = at + headerSize;
+    const std::uint64_t length = Little32(header + 15);
+    if (start + length > size) {
+      failure = "arc left an archive cut short";
+      break;
+    }
+    if (names.count(name) != 0) {
+      for (std::uint64_t done = 0; done < length && failure.empty();) {
+        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length - done, 1 << 20)));
+        const auto offset = static_cast<off_t>(start + done);
+        if (::pread(fd, chunk.data(), chunk.size(), offset) != static_cast<ssize_t>(chunk.size())) {
+          failure = std::strerror(errno);
+          break;
+        }
+        for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] ^= key[(done + i) % key.size()];
+        if (::pwrite(fd, chunk.data(), chunk.size(), offset) != static_cast<ssize_t>(chunk.size())) {
+          failure = errno == ENOSPC ? "the disk is full" : std::strerror(errno);
+        }
+        done += chunk.size();
+      }
+    }
+    if (!failure.empty()) break;
+    at = start + length;
+  }
+  if (::fsync(fd) != 0 && failure.empty()) failure = std::strerror(errno);
+  ::close(fd);
+  return failure;
 }
 
 struct Staged {
@@ -70,12 +139,6 @@ class PakBackend : public Backend {
   ToolResult create(const std::string& archive, const Request& request,
                     const std::vector<SourceFile>& files, const std::string& work) override {
     ToolResult r;
-    if (request.password && ::access(archive.c_str(), F_OK) == 0) {
-      // arc 5.21 garbles entries it adds with a password beside entries it copies.
-      r.error = "this machine's arc cannot add files with a password to an existing archive; "
-                "pack them into a new one";
-      return r;
-    }
     const std::string stage = work + "/stage";
     if (::mkdir(stage.c_str(), 0700) != 0) {
       r.error = "cannot make a work directory";
@@ -100,12 +163,9 @@ class PakBackend : public Backend {
       staged.push_back(s);
       names.push_back(s.name);
     }
-    // "q": squash rather than crunch. With a password everything goes in one call (see above).
-    const std::string command = "aq" + (request.password ? "g" + *request.password : "");
-    const auto batches =
-        request.password ? std::vector<std::vector<std::string>>{names} : Batches(names);
-    for (const auto& batch : batches) {
-      std::vector<std::string> argv{kArc, command, archive};
+    // "q": squash rather than crunch.
+    for (const auto& batch : Batches(names)) {
+      std::vector<std::string> argv{kArc, "aq", archive};
       argv.insert(argv.end(), batch.begin(), batch.end());
       // arc asks questions in an endless loop when its input ends: the output cap ends it.
       HostLimits limits;
@@ -114,17 +174,24 @@ class PakBackend : public Backend {
       r.output += CleanOutput(run.output);
       if (!run.succeeded()) {
         r.error = ArcFailure(run, staged);
+        if (r.error != RunFailure(run, "arc")) r.output.clear();  // the cause is told in full
         return r;
       }
     }
     for (const auto& s : staged) {
       struct stat after {};
-      if (::stat(s.file->hostPath.c_str(), &after) != 0) {
-        r.error = ShownName(s.file->hostPath) + " vanished while it was being read";
+      if (::stat(s.file->hostPath.c_str(), &after) != 0 || !Same(s.before, after)) {
+        r.error = ShownName(s.file->hostPath) +
+                  (::access(s.file->hostPath.c_str(), F_OK) != 0 ? " vanished" : " changed") +
+                  " while it was being read";
+        r.output.clear();
         return r;
       }
-      if (!Same(s.before, after)) {
-        r.error = ShownName(s.file->hostPath) + " changed while it was being read";
+    }
+    if (request.password) {
+      const std::set<std::string> added(names.begin(), names.end());
+      if (std::string failure = Protect(archive, added, Upper(*request.password)); !failure.empty()) {
+        r.error = "cannot protect the archive with the password (" + failure + ")";
         return r;
       }
     }

@@ -20,6 +20,8 @@ namespace {
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr std::uint64_t kLimit = 0xFFFFFFFFu;            // Zoo's sizes and offsets: 32 bits
 constexpr std::uint64_t kIdentityCheckBytes = 16u << 20;  // how often a file is looked at again
+constexpr std::uint64_t kTrialBytes = 4u << 20;   // read before giving up on compression
+constexpr std::uint64_t kEncoderLag = 64 * 1024;  // input the encoder holds back at most
 
 std::string Lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -322,16 +324,25 @@ std::string AddMember(const SourceFile& file, bool compress, Output& out) {
   std::uint16_t crc = 0;
   bool stored = !compress || source.size() == 0;
   if (!stored) {
+    // Data that has not got smaller after the first megabytes (already compressed, say)
+    // is stored without coding the rest.
     zoo::LzhEncoder encoder;
+    std::uint64_t consumed = 0;
+    bool gaveUp = false;
     const bool read = source.read(crc, [&](const unsigned char* data, std::size_t size) {
+      if (gaveUp) return;
       encoder.write(data, size);
       out.put(encoder.output());
       encoder.output().clear();
+      consumed += size;
+      gaveUp = consumed >= kTrialBytes && out.position() - dataAt + kEncoderLag >= consumed;
     });
     if (!read) return source.error();
-    encoder.finish();
-    out.put(encoder.output());
-    stored = out.position() - dataAt >= source.size();
+    if (!gaveUp) {
+      encoder.finish();
+      out.put(encoder.output());
+    }
+    stored = gaveUp || out.position() - dataAt >= source.size();
     if (stored) out.rewind(dataAt);  // it did not get smaller
   }
   if (stored) {
