@@ -299,6 +299,7 @@ std::string CopyKept(const std::string& existing, const std::set<std::string>& r
       kept.position = static_cast<std::uint32_t>(out.position());
       kept.offset = static_cast<std::uint32_t>(out.position() + zoo::kEntryFixedSize + e.variable.size());
       kept.next = kept.offset + kept.packedSize;
+      kept.comment = 0;  // none is kept (see above); the old place may lie beyond the new end
       out.put(zoo::EncodeEntry(kept));
       if (!CopyRange(fd, e.offset, e.packedSize, out, error)) break;
     }

@@ -177,7 +177,7 @@ Directory ReadDirectory(std::uint64_t archiveSize, const ReadAt& read) {
     e.structure = static_cast<std::uint8_t>(Get8(fixed, 31));
     e.comment = Get32(fixed, 32);
     e.commentSize = static_cast<std::uint16_t>(Get16(fixed, 36));
-    e.shortName = UpToNul(std::string_view(fixed).substr(38, 13));
+    e.shortName = UpToNul(std::string_view(fixed).substr(38, 12));  // the 13th byte is its NUL
     const std::size_t variableSize = Get16(fixed, 51);
     e.timeZone = static_cast<std::uint8_t>(Get8(fixed, 53));
     const std::uint64_t end = at + kEntryFixedSize + variableSize;
