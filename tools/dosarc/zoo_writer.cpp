@@ -9,6 +9,7 @@
 #include <ctime>
 #include <set>
 
+#include "host_tool.h"
 #include "platform/dos_names.h"
 #include "zoo/lzh_encoder.h"
 #include "zoo/zoo_format.h"
@@ -153,6 +154,10 @@ class Source {
     std::uint64_t done = 0;
     std::uint64_t nextCheck = kIdentityCheckBytes;
     for (;;) {
+      if (Interrupted()) {
+        error_ = "interrupted";
+        return false;
+      }
       const ssize_t n = ::pread(fd_, chunk.data(), chunk.size(), static_cast<off_t>(done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
