@@ -1,5 +1,6 @@
-// The formats this machine only reads (ZOO, PAK, RAR), those it can neither make nor read
-// (SQZ, DWC, UC2, HA), and the self-extracting programs of ZIP and ARJ.
+// Reading archives made elsewhere (ZOO, RAR), the format this machine only reads (RAR), those
+// it can neither make nor read (SQZ, DWC, UC2, HA), and the self-extracting programs of ZIP
+// and ARJ.
 #include "dosarc/fixtures.h"
 #include "dosarc/stand_in.h"
 
@@ -8,24 +9,24 @@ namespace {
 
 const Tree kMembers = {{"read.me", "hello\n"}, {"sub/data.bin", Noise(3000, 3)}};
 
-struct ReadOnly {
+struct Foreign {
   const char* name;
   std::string program;
   const char* archive;
   std::string listSwitch, testSwitch;
   std::vector<std::string> unpackSwitches;
-  std::vector<std::string> packSwitches;
+  std::vector<std::string> packSwitches;  // empty: this machine makes the format
 };
 
-const ReadOnly kReadOnly[] = {
-    {"Zoo", "Zoo.exe", "ny.zoo", "vf", "VC", {"xS"}, {"ah"}},
+const Foreign kForeign[] = {
+    {"Zoo", "Zoo.exe", "ny.zoo", "vf", "VC", {"xS"}, {}},
     {"Rar", "rar.exe", "ny.rar", "l", "t", {"x"}, {"a", "-r", "-ep1"}},
 };
 
-class ReadOnlyFormat : public StandIn, public ::testing::WithParamInterface<ReadOnly> {};
+class ForeignArchive : public StandIn, public ::testing::WithParamInterface<Foreign> {};
 
-TEST_P(ReadOnlyFormat, ListsTestsAndUnpacksButDoesNotMake) {
-  const ReadOnly& f = GetParam();
+TEST_P(ForeignArchive, ListsTestsAndUnpacksArchivesMadeElsewhere) {
+  const Foreign& f = GetParam();
   REQUIRE_HOST("/usr/bin/lsar", "/usr/bin/unar");
   Entries members;
   for (const auto& [name, data] : kMembers) members.push_back({name, data});
@@ -53,6 +54,7 @@ TEST_P(ReadOnlyFormat, ListsTestsAndUnpacksButDoesNotMake) {
   EXPECT_EQ(tested.exitCode, 1) << tested.output;
   EXPECT_NE(tested.output.find("Error: CRC error"), std::string::npos) << tested.output;
 
+  if (f.packSwitches.empty()) return;
   std::vector<std::string> pack = f.packSwitches;
   pack.push_back(Dos('e', "new"));
   pack.push_back(Dos('d', "*.*"));
@@ -62,7 +64,7 @@ TEST_P(ReadOnlyFormat, ListsTestsAndUnpacksButDoesNotMake) {
   EXPECT_FALSE(fs::exists(E("new" + std::string(f.archive).substr(2))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ReadOnlyFormat, ::testing::ValuesIn(kReadOnly),
+INSTANTIATE_TEST_SUITE_P(Formats, ForeignArchive, ::testing::ValuesIn(kForeign),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // PAK reads ARC's own methods: an ARC archive under the PAK name is a PAK archive.
@@ -76,8 +78,6 @@ TEST_F(StandIn, PakReadsArchivesOfArcMethods) {
   const Outcome unpacked = Run("pak.exe", {"e", Dos('d', "ny"), Dos('e', "")});
   ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
   EXPECT_EQ(ReadTree(E("")).size(), 2u);
-  const Outcome made = Run("pak.exe", {"a", "/WA", Dos('e', "new"), Dos('d', "src\\*.*")});
-  EXPECT_EQ(made.exitCode, 1) << made.output;
 }
 
 TEST_F(StandIn, FormatsWithoutAHostArchiverSayItInOneLine) {

@@ -107,6 +107,8 @@ std::unique_ptr<Backend> MakeArjBackend();
 std::unique_ptr<Backend> MakeLzhBackend();
 std::unique_ptr<Backend> MakeArcBackend();
 std::unique_ptr<Backend> MakeUnarBackend();
+std::unique_ptr<Backend> MakeZooBackend();
+std::unique_ptr<Backend> MakePakBackend();
 
 std::unique_ptr<Backend> BackendFor(Format format) {
   switch (format) {
@@ -114,8 +116,8 @@ std::unique_ptr<Backend> BackendFor(Format format) {
     case Format::Arj: return MakeArjBackend();
     case Format::Lzh: return MakeLzhBackend();
     case Format::Arc: return MakeArcBackend();
-    case Format::Zoo:
-    case Format::Pak:
+    case Format::Zoo: return MakeZooBackend();
+    case Format::Pak: return MakePakBackend();
     case Format::Rar: return MakeUnarBackend();
     default: return nullptr;
   }

@@ -192,8 +192,10 @@ Parsed ParseLha(const Identity& identity, const std::vector<std::string>& words)
 
 Parsed ParseZoo(const Identity& identity, const std::vector<std::string>& words) {
   // Zoo's modifiers follow the command letter in the same word: S asks before it
-  // overwrites (no one can answer here), O overwrites; "VC" is the test.
+  // overwrites (no one can answer here), O overwrites; "VC" is the test; f packs without
+  // compression.
   auto modifiers = [](Request& r, const std::string& word) -> std::string {
+    if (r.operation == Operation::Pack && word.find('f') != std::string::npos) r.level = 0;
     if (word[0] == 'V' && word.find('C') != std::string::npos) r.operation = Operation::Test;
     if (r.operation == Operation::Unpack && word.find('O') != std::string::npos) {
       r.overwrite = true;

@@ -39,6 +39,9 @@ std::string UnarFailure(const HostRun& run, const Request& request) {
 
 class UnarBackend : public Backend {
  public:
+  // `nameEncoding`: the code page of the names, for formats that do not say (unar -e).
+  explicit UnarBackend(const char* nameEncoding = nullptr) : nameEncoding_(nameEncoding) {}
+
   std::vector<HostNeed> needs(Operation) const override {
     return {{kLsar, "unar"}, {kUnar, "unar"}};
   }
@@ -46,6 +49,7 @@ class UnarBackend : public Backend {
   ToolResult list(const std::string& archive, const Request& request) override {
     std::vector<std::string> argv{kLsar, "-l"};
     AddPassword(argv, request);
+    AddEncoding(argv);
     argv.push_back(archive);
     return Checked(RunHostTool(argv, ""), request);
   }
@@ -54,6 +58,7 @@ class UnarBackend : public Backend {
   ToolResult test(const std::string& archive, const Request& request) override {
     std::vector<std::string> argv{kLsar, "-t"};
     AddPassword(argv, request);
+    AddEncoding(argv);
     argv.push_back(archive);
     HostRun run = RunHostTool(argv, "");
     ToolResult r = Checked(run, request);
@@ -70,6 +75,7 @@ class UnarBackend : public Backend {
   ToolResult names(const std::string& archive, const Request& request) override {
     std::vector<std::string> argv{kLsar};
     AddPassword(argv, request);
+    AddEncoding(argv);
     argv.push_back(archive);
     HostRun run = RunHostTool(argv, "");
     ToolResult r = Checked(run, request);
@@ -130,11 +136,18 @@ class UnarBackend : public Backend {
     // -D: no directory of its own around the files; -nr: archives inside stay archives.
     std::vector<std::string> argv{kUnar, "-q", "-f", "-D", "-nr"};
     AddPassword(argv, request);
+    AddEncoding(argv);
     argv.insert(argv.end(), {"-o", dir, archive});
     return Checked(RunHostTool(argv, ""), request);
   }
 
  private:
+  void AddEncoding(std::vector<std::string>& argv) const {
+    if (nameEncoding_ != nullptr) argv.insert(argv.end(), {"-e", nameEncoding_});
+  }
+
+  const char* nameEncoding_;
+
   ToolResult Checked(const HostRun& run, const Request& request) {
     ToolResult r;
     r.output = CleanOutput(run.output);
@@ -147,5 +160,8 @@ class UnarBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeUnarBackend() { return std::make_unique<UnarBackend>(); }
+std::unique_ptr<Backend> MakeUnarBackend(const char* nameEncoding) {
+  return std::make_unique<UnarBackend>(nameEncoding);
+}
 
 }  // namespace dosarc

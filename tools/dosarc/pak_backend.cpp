@@ -1,0 +1,240 @@
+// PAK, which reads and writes the ARC format: made by the host arc with its plain methods
+// (stored, packed, squeezed or squashed, whichever is smallest; never crunched, which
+// lsar and unar cannot read), read, listed and tested by lsar and unar. Names are DOS
+// names in code page 865, as PAK wrote them.
+//
+// ARC's protection is each entry's data XORed with the upper-case password, begun anew for
+// each entry. arc 5.21 applies it twice to some stored entries, so that nothing reads them
+// back: the entries are packed without it and protected here afterwards.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "backend.h"
+#include "platform/dos_names.h"
+#include "zoo_writer.h"
+
+namespace dosarc {
+
+std::unique_ptr<Backend> MakeUnarBackend(const char* nameEncoding);
+
+namespace {
+
+constexpr const char* kArc = "/usr/bin/arc";
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+Request Readable(const Request& request) {
+  Request r = request;
+  if (r.password) r.password = Upper(*r.password);
+  return r;
+}
+
+std::uint32_t Little32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// XORs the data of the entries named in `names` with `key`; "" or why not.
+std::string Protect(const std::string& archive, const std::set<std::string>& names,
+                    const std::string& key) {
+  const int fd = ::open(archive.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  ::fstat(fd, &st);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  std::string failure;
+  std::uint64_t at = 0;
+  std::string chunk;
+  for (;;) {
+    unsigned char header[29];
+    if (at + 2 > size || ::pread(fd, header, 2, static_cast<off_t>(at)) != 2 || header[0] != 0x1A) {
+      failure = "arc left no readable archive";
+      break;
+    }
+    if (header[1] == 0) break;  // the end of the archive
+    const std::size_t headerSize = header[1] == 1 ? 25 : 29;  // method 1 has no original size
+    if (at + headerSize > size ||
+        ::pread(fd, header, headerSize, static_cast<off_t>(at)) != static_cast<ssize_t>(headerSize)) {
+      failure = "arc left an archive cut short";
+      break;
+    }
+    const std::string name(reinterpret_cast<const char*>(header + 2),
+                           ::strnlen(reinterpret_cast<const char*>(header + 2), 13));
+    const std::uint64_t start = at + headerSize;
+    const std::uint64_t length = Little32(header + 15);
+    if (start + length > size) {
+      failure = "arc left an archive cut short";
+      break;
+    }
+    if (names.count(name) != 0) {
+      for (std::uint64_t done = 0; done < length && failure.empty();) {
+        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length - done, 1 << 20)));
+        const auto offset = static_cast<off_t>(start + done);
+        if (::pread(fd, chunk.data(), chunk.size(), offset) != static_cast<ssize_t>(chunk.size())) {
+          failure = std::strerror(errno);
+          break;
+        }
+        for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] ^= key[(done + i) % key.size()];
+        if (::pwrite(fd, chunk.data(), chunk.size(), offset) != static_cast<ssize_t>(chunk.size())) {
+          failure = errno == ENOSPC ? "the disk is full" : std::strerror(errno);
+        }
+        done += chunk.size();
+      }
+    }
+    if (!failure.empty()) break;
+    at = start + length;
+  }
+  if (::fsync(fd) != 0 && failure.empty()) failure = std::strerror(errno);
+  ::close(fd);
+  return failure;
+}
+
+struct Staged {
+  const SourceFile* file;
+  std::string name;  // CP865, as arc stores it
+  struct stat before;
+};
+
+bool Same(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+class PakBackend : public Backend {
+ public:
+  PakBackend() : reader_(MakeUnarBackend("IBM865")) {}
+
+  std::vector<HostNeed> needs(Operation operation) const override {
+    std::vector<HostNeed> out = reader_->needs(operation);
+    if (operation == Operation::Pack) out.push_back({kArc, "arc"});
+    return out;
+  }
+  bool canMake() const override { return true; }
+
+  ToolResult list(const std::string& archive, const Request& request) override {
+    return reader_->list(archive, Readable(request));
+  }
+  ToolResult test(const std::string& archive, const Request& request) override {
+    return Told(reader_->test(archive, Readable(request)), request);
+  }
+  ToolResult names(const std::string& archive, const Request& request) override {
+    return reader_->names(archive, Readable(request));
+  }
+  ToolResult extract(const std::string& archive, const Request& request,
+                     const std::string& dir) override {
+    return Told(reader_->extract(archive, Readable(request), dir), request);
+  }
+
+  // arc takes names only: the files are linked under their DOS names into a staging
+  // directory and packed from there, then looked at again, so that a file that vanished or
+  // changed meanwhile fails the archive.
+  ToolResult create(const std::string& archive, const Request& request,
+                    const std::vector<SourceFile>& files, const std::string& work) override {
+    ToolResult r;
+    const std::string stage = work + "/stage";
+    if (::mkdir(stage.c_str(), 0700) != 0) {
+      r.error = "cannot make a work directory";
+      return r;
+    }
+    std::vector<Staged> staged;
+    std::vector<std::string> names;
+    for (const auto& f : files) {
+      if (std::string problem = DosNameProblem(f.stored, "PAK"); !problem.empty()) {
+        r.error = problem;
+        return r;
+      }
+      Staged s{&f, vardeno::HostNameAsCp865(f.stored).value_or(""), {}};
+      if (::stat(f.hostPath.c_str(), &s.before) != 0) {
+        r.error = ShownName(f.hostPath) + " vanished before it could be read";
+        return r;
+      }
+      if (::symlink(f.hostPath.c_str(), (stage + "/" + s.name).c_str()) != 0) {
+        r.error = "cannot stage " + ShownName(f.hostPath);
+        return r;
+      }
+      staged.push_back(s);
+      names.push_back(s.name);
+    }
+    // "q": squash rather than crunch.
+    for (const auto& batch : Batches(names)) {
+      std::vector<std::string> argv{kArc, "aq", archive};
+      argv.insert(argv.end(), batch.begin(), batch.end());
+      // arc asks questions in an endless loop when its input ends: the output cap ends it.
+      HostLimits limits;
+      limits.outputBytes = 256 * 1024;
+      const HostRun run = RunHostTool(argv, stage, limits);
+      r.output += CleanOutput(run.output);
+      if (!run.succeeded()) {
+        r.error = ArcFailure(run, staged);
+        if (r.error != RunFailure(run, "arc")) r.output.clear();  // the cause is told in full
+        return r;
+      }
+    }
+    for (const auto& s : staged) {
+      struct stat after {};
+      if (::stat(s.file->hostPath.c_str(), &after) != 0 || !Same(s.before, after)) {
+        r.error = ShownName(s.file->hostPath) +
+                  (::access(s.file->hostPath.c_str(), F_OK) != 0 ? " vanished" : " changed") +
+                  " while it was being read";
+        r.output.clear();
+        return r;
+      }
+    }
+    if (request.password) {
+      const std::set<std::string> added(names.begin(), names.end());
+      if (std::string failure = Protect(archive, added, Upper(*request.password)); !failure.empty()) {
+        r.error = "cannot protect the archive with the password (" + failure + ")";
+        return r;
+      }
+    }
+    r.ok = true;
+    return r;
+  }
+
+ private:
+  // A protected entry read without its password fails its CRC like a damaged one, and the
+  // format keeps no flag that tells them apart.
+  static ToolResult Told(ToolResult r, const Request& request) {
+    if (!r.ok && !request.password && r.error.starts_with("CRC error")) {
+      r.error = "CRC error: the archive is damaged, or protected by a password (a PAK archive "
+                "does not say which)";
+    }
+    return r;
+  }
+
+  // arc's own words for the failures that have a cause the user can act on.
+  static std::string ArcFailure(const HostRun& run, const std::vector<Staged>& staged) {
+    if (run.output.find("Write fail") != std::string::npos) {
+      return "the disk is full: the archive could not be written";
+    }
+    const std::string cannot = "Cannot read file: ";
+    if (const auto at = run.output.find(cannot); at != std::string::npos) {
+      const std::size_t from = at + cannot.size();
+      const std::string name = run.output.substr(from, run.output.find('\n', from) - from);
+      for (const auto& s : staged) {
+        if (s.name == name) {
+          return ::access(s.file->hostPath.c_str(), F_OK) != 0
+                     ? ShownName(s.file->hostPath) + " vanished before it could be read"
+                     : "cannot read " + ShownName(s.file->hostPath);
+        }
+      }
+    }
+    return RunFailure(run, "arc");
+  }
+
+  std::unique_ptr<Backend> reader_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakePakBackend() { return std::make_unique<PakBackend>(); }
+
+}  // namespace dosarc
