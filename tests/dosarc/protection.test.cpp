@@ -77,21 +77,39 @@ TEST_P(Passwords, RoundTripWithTheRightPasswordOnly) {
 INSTANTIATE_TEST_SUITE_P(Archivers, Passwords, ::testing::ValuesIn(kProtected),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ARC keeps no flag for a password: its archive is said to be damaged or protected.
 TEST_F(StandIn, AProtectedArchiveWithoutPasswordFailsVisibly) {
-  REQUIRE_HOST("/usr/bin/zip", "/usr/bin/unzip", "/usr/bin/arj");
+  REQUIRE_HOST("/usr/bin/zip", "/usr/bin/unzip", "/usr/bin/arj", "/usr/bin/arc", "/usr/bin/nomarch");
   WriteTree(D("src"), {{"a.txt", "a"}});
   ASSERT_EQ(Run("pkzip.exe", {"-a", "-p", "-sx", Dos('d', "ny"), Dos('d', "src\\*.*")}).exitCode, 0);
   ASSERT_EQ(Run("arj.exe", {"a", "-e1", "-gx", Dos('d', "ny"), Dos('d', "src\\")}).exitCode, 0);
+  ASSERT_EQ(Run("pkpak.exe", {"-agx", Dos('d', "ny"), Dos('d', "src\\*.*")}).exitCode, 0);
   for (const auto& [program, words] : std::vector<std::pair<std::string, std::vector<std::string>>>{
            {"pkunzip.exe", {"-t", Dos('d', "ny")}},
            {"pkunzip.exe", {"-d", Dos('d', "ny"), Dos('e', "")}},
            {"arj.exe", {"t", Dos('d', "ny")}},
-           {"arj.exe", {"x", Dos('d', "ny"), Dos('e', "")}}}) {
+           {"arj.exe", {"x", Dos('d', "ny"), Dos('e', "")}},
+           {"pkunpak.exe", {"-t", Dos('d', "ny")}},
+           {"pkunpak.exe", {"-x", Dos('d', "ny"), Dos('e', "")}}}) {
     const Outcome r = Run(program, words);
     EXPECT_EQ(r.exitCode, 1) << program << r.output;
     EXPECT_NE(r.output.find("password"), std::string::npos) << program << r.output;
   }
   EXPECT_TRUE(fs::is_empty(E("")));
+}
+
+// Only the entries added are protected, by the stand-in itself (arc's own protection
+// garbles some stored entries: this noise is one), so the archive can grow under a password.
+TEST_F(StandIn, ArcAddsToAProtectedArchive) {
+  REQUIRE_HOST("/usr/bin/arc", "/usr/bin/nomarch");
+  WriteTree(D("one"), {{"b.bin", Noise(30000)}});
+  WriteTree(D("two"), {{"a.txt", Text(9000)}});
+  ASSERT_EQ(Run("pkpak.exe", {"-aghemlig", Dos('d', "ny"), Dos('d', "one\\*.*")}).exitCode, 0);
+  const Outcome added = Run("pkpak.exe", {"-aghemlig", Dos('d', "ny"), Dos('d', "two\\*.*")});
+  ASSERT_EQ(added.exitCode, 0) << added.output;
+  const Outcome unpacked = Run("pkunpak.exe", {"-xghemlig", Dos('d', "ny"), Dos('e', "")});
+  ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
+  EXPECT_EQ(ReadTree(E("")), (Tree{{"a.txt", Text(9000)}, {"b.bin", Noise(30000)}}));
 }
 
 TEST_F(StandIn, ArjNeverWaitsForAPasswordPrompt) {

@@ -1,16 +1,18 @@
 // ARC with arc 5.21 for making and nomarch for reading: arc decodes some of its own
 // squeezed entries one byte short, nomarch decodes them right. nomarch cannot decrypt, so
-// a protected archive is decrypted into a work copy first (ARC's protection is the data
-// XORed with the upper-case password, begun anew for each entry).
+// a protected archive is decrypted into a work copy first; arc packs without the password
+// and the entries it added are protected here (see arc_protection.h).
 #include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <filesystem>
 #include <iterator>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "arc_protection.h"
 #include "backend.h"
 #include "platform/drives.h"
 #include "staging.h"
@@ -21,28 +23,6 @@ namespace {
 
 constexpr const char* kArc = "/usr/bin/arc";
 constexpr const char* kNomarch = "/usr/bin/nomarch";
-
-// Writes `archive` with every entry's data decrypted; "" or why not.
-std::string Decrypt(const std::string& archive, const std::string& password,
-                    const std::string& out) {
-  std::ifstream in(archive, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string key;
-  for (char c : password) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::size_t at = 0;
-  while (at + 2 <= data.size() && data[at] == '\x1A' && data[at + 1] != 0) {
-    const int method = static_cast<unsigned char>(data[at + 1]);
-    const std::size_t header = method == 1 ? 25 : 29;  // method 1 has no original size
-    if (at + header > data.size()) return "the archive is cut short";
-    const std::size_t size = Little(data, at + 15, 4);
-    const std::size_t start = at + header;
-    if (start + size > data.size()) return "the archive is cut short";
-    for (std::size_t i = 0; i < size; ++i) data[start + i] ^= key[i % key.size()];
-    at = start + size;
-  }
-  std::ofstream(out, std::ios::binary) << data;
-  return {};
-}
 
 // The members as their headers name them: 0x1A, the method (0 ends the archive), a name
 // of at most 12 bytes ended by a NUL, the packed size, then the data. ARC keeps no
@@ -116,7 +96,9 @@ class ArcBackend : public Backend {
       if (!r.ok) {
         r.error = r.output.find("bad CRC") != std::string::npos
                       ? (request.password ? "CRC error or wrong password"
-                                          : "CRC error: the archive is damaged")
+                                          // ARC keeps no flag that tells the two apart
+                                          : "CRC error: the archive is damaged, or protected "
+                                            "by a password (an ARC archive does not say which)")
                       : RunFailure(run, "nomarch");
       }
       return r;
@@ -158,12 +140,6 @@ class ArcBackend : public Backend {
   ToolResult create(const std::string& archive, const Request& request,
                     const std::vector<SourceFile>& files, const std::string& work) override {
     ToolResult r;
-    if (request.password && ::access(archive.c_str(), F_OK) == 0) {
-      // arc 5.21 garbles entries it adds with a password beside entries it copies.
-      r.error = "this machine's arc cannot add files with a password to an existing archive; "
-                "pack them into a new one";
-      return r;
-    }
     const std::string stage = work + "/stage";
     if (::mkdir(stage.c_str(), 0700) != 0) {
       r.error = "cannot make a work directory";
@@ -182,11 +158,9 @@ class ArcBackend : public Backend {
       }
       names.push_back(name);
     }
-    // One call: a second would add to an existing archive (see above).
-    const std::string command = request.password ? "ag" + *request.password : "a";
-    {
-      std::vector<std::string> argv{kArc, command, archive};
-      argv.insert(argv.end(), names.begin(), names.end());
+    for (const auto& batch : Batches(names)) {
+      std::vector<std::string> argv{kArc, "a", archive};
+      argv.insert(argv.end(), batch.begin(), batch.end());
       // arc asks questions in an endless loop when its input ends: the output cap ends it.
       HostLimits limits;
       limits.outputBytes = 256 * 1024;
@@ -194,6 +168,14 @@ class ArcBackend : public Backend {
       r.output += CleanOutput(run.output);
       if (!run.succeeded()) {
         r.error = RunFailure(run, "arc");
+        return r;
+      }
+    }
+    if (request.password) {
+      const std::set<std::string> added(names.begin(), names.end());
+      if (std::string failure = ProtectArcEntries(archive, added, *request.password);
+          !failure.empty()) {
+        r.error = "cannot protect the archive with the password (" + failure + ")";
         return r;
       }
     }
@@ -217,7 +199,11 @@ class ArcBackend : public Backend {
     WorkDir work(std::filesystem::temp_directory_path().string());
     if (!work.ok()) return {false, "", work.error(), {}};
     const std::string copy = work.path() + "/decrypted.arc";
-    if (std::string failure = Decrypt(archive, *request.password, copy); !failure.empty()) {
+    if (std::string failure = CopyFile(archive, copy); !failure.empty()) {
+      return {false, "", "cannot copy the archive (" + failure + ")", {}};
+    }
+    if (std::string failure = ProtectArcEntries(copy, {}, *request.password, true);
+        !failure.empty()) {
       return {false, "", failure, {}};
     }
     return body(copy);

@@ -2,10 +2,7 @@
 // (stored, packed, squeezed or squashed, whichever is smallest; never crunched, which
 // lsar and unar cannot read), read, listed and tested by lsar and unar. Names are DOS
 // names in code page 865, as PAK wrote them.
-//
-// ARC's protection is each entry's data XORed with the upper-case password, begun anew for
-// each entry. arc 5.21 applies it twice to some stored entries, so that nothing reads them
-// back: the entries are packed without it and protected here afterwards.
+// The password is applied here, not by arc (see arc_protection.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +12,7 @@
 #include <cstring>
 #include <set>
 
+#include "arc_protection.h"
 #include "backend.h"
 #include "platform/dos_names.h"
 #include "zoo_writer.h"
@@ -36,65 +34,6 @@ Request Readable(const Request& request) {
   Request r = request;
   if (r.password) r.password = Upper(*r.password);
   return r;
-}
-
-std::uint32_t Little32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// XORs the data of the entries named in `names` with `key`; "" or why not.
-std::string Protect(const std::string& archive, const std::set<std::string>& names,
-                    const std::string& key) {
-  const int fd = ::open(archive.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat st {};
-  ::fstat(fd, &st);
-  const auto size = static_cast<std::uint64_t>(st.st_size);
-  std::string failure;
-  std::uint64_t at = 0;
-  std::string chunk;
-  for (;;) {
-    unsigned char header[29];
-    if (at + 2 > size || ::pread(fd, header, 2, static_cast<off_t>(at)) != 2 || header[0] != 0x1A) {
-      failure = "arc left no readable archive";
-      break;
-    }
-    if (header[1] == 0) break;  // the end of the archive
-    const std::size_t headerSize = header[1] == 1 ? 25 : 29;  // method 1 has no original size
-    if (at + headerSize > size ||
-        ::pread(fd, header, headerSize, static_cast<off_t>(at)) != static_cast<ssize_t>(headerSize)) {
-      failure = "arc left an archive cut short";
-      break;
-    }
-    const std::string name(reinterpret_cast<const char*>(header + 2),
-                           ::strnlen(reinterpret_cast<const char*>(header + 2), 13));
-    const std::uint64_t start = at + headerSize;
-    const std::uint64_t length = Little32(header + 15);
-    if (start + length > size) {
-      failure = "arc left an archive cut short";
-      break;
-    }
-    if (names.count(name) != 0) {
-      for (std::uint64_t done = 0; done < length && failure.empty();) {
-        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length - done, 1 << 20)));
-        const auto offset = static_cast<off_t>(start + done);
-        if (::pread(fd, chunk.data(), chunk.size(), offset) != static_cast<ssize_t>(chunk.size())) {
-          failure = std::strerror(errno);
-          break;
-        }
-        for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] ^= key[(done + i) % key.size()];
-        if (::pwrite(fd, chunk.data(), chunk.size(), offset) != static_cast<ssize_t>(chunk.size())) {
-          failure = errno == ENOSPC ? "the disk is full" : std::strerror(errno);
-        }
-        done += chunk.size();
-      }
-    }
-    if (!failure.empty()) break;
-    at = start + length;
-  }
-  if (::fsync(fd) != 0 && failure.empty()) failure = std::strerror(errno);
-  ::close(fd);
-  return failure;
 }
 
 struct Staged {
@@ -127,6 +66,10 @@ class PakBackend : public Backend {
   }
   ToolResult names(const std::string& archive, const Request& request) override {
     return reader_->names(archive, Readable(request));
+  }
+  // As unar, which unpacks, will see them.
+  MemberList members(const std::string& archive, const Request& request) override {
+    return reader_->members(archive, Readable(request));
   }
   ToolResult extract(const std::string& archive, const Request& request,
                      const std::string& dir) override {
@@ -190,7 +133,7 @@ class PakBackend : public Backend {
     }
     if (request.password) {
       const std::set<std::string> added(names.begin(), names.end());
-      if (std::string failure = Protect(archive, added, Upper(*request.password)); !failure.empty()) {
+      if (std::string failure = ProtectArcEntries(archive, added, *request.password); !failure.empty()) {
         r.error = "cannot protect the archive with the password (" + failure + ")";
         return r;
       }

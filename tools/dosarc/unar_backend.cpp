@@ -91,6 +91,7 @@ class UnarBackend : public Backend {
   MemberList members(const std::string& archive, const Request& request) override {
     std::vector<std::string> argv{kLsar, "-j"};
     AddPassword(argv, request);
+    AddEncoding(argv);
     argv.push_back(archive);
     HostLimits limits;
     limits.outputBytes = 256u << 20;

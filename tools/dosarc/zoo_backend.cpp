@@ -31,6 +31,10 @@ class ZooBackend : public Backend {
   ToolResult names(const std::string& archive, const Request& request) override {
     return reader_->names(archive, request);
   }
+  // As unar, which unpacks, will see them.
+  MemberList members(const std::string& archive, const Request& request) override {
+    return reader_->members(archive, request);
+  }
   ToolResult extract(const std::string& archive, const Request& request,
                      const std::string& dir) override {
     return reader_->extract(archive, request, dir);
