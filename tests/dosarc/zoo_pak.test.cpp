@@ -253,6 +253,22 @@ TEST_F(StandIn, PakAddsToAProtectedArchive) {
   EXPECT_EQ(ReadTree(E("")), (Tree{{"a.txt", Text(9000)}, {"b.bin", Noise(30000)}}));
 }
 
+// arc squeezes these numbers in a form that lsar and unar fail on (arc and nomarch read it):
+// the stand-in stores that entry instead, and the archive reads back.
+TEST_F(StandIn, PakStoresWhatArcSqueezesUnreadably) {
+  REQUIRE_HOST("/usr/bin/lsar", "/usr/bin/unar", "/usr/bin/arc");
+  std::string numbers;
+  for (int i = 1; i <= 20000; ++i) numbers += std::to_string(i) + "\n";
+  const Tree tree = {{"numbers.txt", numbers}, {"notes.txt", Text(60000)}};
+  WriteTree(D("src"), tree);
+  const Outcome packed = Run("pak.exe", {"a", "/WA", Dos('d', "ny"), Dos('d', "src\\*.*")});
+  ASSERT_EQ(packed.exitCode, 0) << packed.output;
+  const Outcome unpacked = RunProgram(
+      "/usr/bin/unar", {"-q", "-D", "-e", "IBM865", "-o", E("").string(), D("ny.pak").string()});
+  ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
+  EXPECT_EQ(ReadTree(E("")), tree);
+}
+
 // The layout the writer uses, with a directory name, as the readers here take it.
 TEST_F(StandIn, ZooEntriesKeepLongNamesAndDirectoriesAsReadersExpect) {
   REQUIRE_HOST("/usr/bin/lsar", "/usr/bin/unar");
@@ -297,13 +313,17 @@ class Refused : public StandIn, public ::testing::WithParamInterface<Packer> {
     words.insert(words.end(), {Dos('e', "ny"), Dos('d', source)});
     return words;
   }
-  // The one line it fails with; nothing is left in E:, not even a work directory.
+  // The one line it fails with, last, after the files it had begun; nothing is left in E:,
+  // not even a work directory.
   void ExpectRefused(const Outcome& o, const std::string& says) {
     EXPECT_EQ(o.exitCode, 1) << o.output;
     const auto lines = Lines(o.output);
-    ASSERT_EQ(lines.size(), 1u) << o.output;
-    EXPECT_TRUE(lines[0].starts_with("Error: ")) << o.output;
-    EXPECT_NE(lines[0].find(says), std::string::npos) << o.output;
+    ASSERT_FALSE(lines.empty()) << o.output;
+    EXPECT_TRUE(lines.back().starts_with("Error: ")) << o.output;
+    EXPECT_NE(lines.back().find(says), std::string::npos) << o.output;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      EXPECT_FALSE(lines[i].starts_with("Error: ")) << o.output;
+    }
     EXPECT_TRUE(fs::is_empty(E(""))) << "left behind in E:";
   }
 };

@@ -124,7 +124,18 @@ class TerminalProgram {
     const std::string text = ReadFile(log_ / "pid");
     return text.empty() ? -1 : std::stoi(text);
   }
-  bool waitForExit(int code) { return tmux_->waitForText("exit=" + std::to_string(code) + "\n"); }
+  // The shell's line, which may end in blanks the program drew there before it ended.
+  bool waitForExit(int code) {
+    const std::string line = "exit=" + std::to_string(code);
+    return TmuxSession::WaitFor([&] {
+      const std::string screen = tmux_->capture() + "\n";
+      for (auto at = screen.find(line); at != std::string::npos; at = screen.find(line, at + 1)) {
+        const auto end = screen.find_first_not_of(' ', at + line.size());
+        if (screen[end] == '\n') return true;
+      }
+      return false;
+    });
+  }
 
   std::string sttyBefore() const { return ReadFile(log_ / "stty.before"); }
   // The settings saved after the program, once the script got that far.

@@ -1,7 +1,7 @@
 // ARC with arc 5.21 for making and nomarch for reading: arc decodes some of its own
 // squeezed entries one byte short, nomarch decodes them right. nomarch cannot decrypt, so
 // a protected archive is decrypted into a work copy first; arc packs without the password
-// and the entries it added are protected here (see arc_protection.h).
+// and the entries it added are protected here (see arc_common.h).
 #include <cctype>
 #include <cstdint>
 #include <fstream>
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "arc_protection.h"
+#include "arc_common.h"
 #include "backend.h"
 #include "platform/drives.h"
 #include "staging.h"
@@ -50,7 +50,9 @@ MemberList ReadArcMembers(const std::string& archive) {
       return list;
     }
     const std::string name = header.substr(2, 13);
-    list.members.push_back({name.substr(0, name.find('\0')), Member::Kind::File, "", false});
+    const std::uint64_t packed = Little(header, 15, 4);
+    list.members.push_back({name.substr(0, name.find('\0')), Member::Kind::File, "", false,
+                            static_cast<std::int64_t>(method == 1 ? packed : Little(header, 25, 4))});
     at += size + Little(header, 15, 4);
   }
   list.ok = true;
@@ -85,9 +87,10 @@ class ArcBackend : public Backend {
     return Run({kNomarch, "-lv", archive});
   }
 
-  ToolResult test(const std::string& archive, const Request& request) override {
+  ToolResult test(const std::string& archive, const Request& request,
+                  Listener& listener) override {
     return WithReadable(archive, request, [&](const std::string& readable) {
-      HostRun run = RunHostTool({kNomarch, "-t", readable}, "");
+      HostRun run = RunHostTool({kNomarch, "-t", readable}, "", {}, Hear(listener, {}));
       ToolResult r;
       r.output = CleanOutput(run.output);
       bool allOk = !r.output.empty();
@@ -121,12 +124,24 @@ class ArcBackend : public Backend {
     return ReadArcMembers(archive);
   }
 
-  ToolResult extract(const std::string& archive, const Request& request,
-                     const std::string& dir) override {
-    ToolResult t = test(archive, request);
+  // nomarch writes what it can of a damaged entry: the archive is tested first.
+  ToolResult extract(const std::string& archive, const Request& request, const std::string& dir,
+                     Listener& listener) override {
+    DeafListener deaf;
+    ToolResult t = test(archive, request, deaf);
     if (!t.ok) return t;
     return WithReadable(archive, request, [&](const std::string& readable) {
-      HostRun run = RunHostTool({kNomarch, readable}, dir);
+      // "name<blanks><tab>ok"
+      LineReading reading;
+      reading.member = [](const std::string& line) -> std::optional<std::string> {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos) return std::nullopt;
+        std::string name = line.substr(0, tab);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        return name;
+      };
+      HostRun run = RunHostTool({kNomarch, readable}, dir, ManyLines(listener.count()),
+                                Hear(listener, reading));
       ToolResult r;
       r.output = CleanOutput(run.output);
       r.ok = run.succeeded();
@@ -138,7 +153,8 @@ class ArcBackend : public Backend {
   // arc takes names only, no paths: the files are linked under their DOS names into a
   // staging directory and packed from there.
   ToolResult create(const std::string& archive, const Request& request,
-                    const std::vector<SourceFile>& files, const std::string& work) override {
+                    const std::vector<SourceFile>& files, const std::string& work,
+                    Listener& listener) override {
     ToolResult r;
     const std::string stage = work + "/stage";
     if (::mkdir(stage.c_str(), 0700) != 0) {
@@ -161,10 +177,7 @@ class ArcBackend : public Backend {
     for (const auto& batch : Batches(names)) {
       std::vector<std::string> argv{kArc, "a", archive};
       argv.insert(argv.end(), batch.begin(), batch.end());
-      // arc asks questions in an endless loop when its input ends: the output cap ends it.
-      HostLimits limits;
-      limits.outputBytes = 256 * 1024;
-      HostRun run = RunHostTool(argv, stage, limits);
+      HostRun run = RunHostTool(argv, stage, ArcLimits(batch.size()), Hear(listener, ArcAdded()));
       r.output += CleanOutput(run.output);
       if (!run.succeeded()) {
         r.error = RunFailure(run, "arc");

@@ -1,5 +1,7 @@
 // ARJ with the open-source ARJ port, which takes the DOS switches as they are.
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -103,6 +105,7 @@ MemberList ReadArjMembers(const std::string& archive) {
     Member m;
     m.name = header.substr(fixed, header.find('\0', fixed) - fixed);
     m.encrypted = (flags & kGarbled) != 0;
+    if (type == 0 || type == 1) m.size = static_cast<std::int64_t>(Little(header, 16, 4));
     if (type == 3) {
       m.kind = Member::Kind::Directory;
     } else if (host == kUnixHost && (mode & 0xF000) == 0xA000) {
@@ -116,6 +119,55 @@ MemberList ReadArjMembers(const std::string& archive) {
   return list;
 }
 
+// What is left of an arj line once its verb is taken off: the name, then blanks and the
+// word on it ("37.0%", "OK") once the line is whole.
+std::string ArjName(std::string rest, const char* word) {
+  if (word == nullptr) {
+    const auto last = rest.find_last_of(' ');
+    if (last != std::string::npos && rest.ends_with("%")) rest.resize(last);
+  } else if (rest.ends_with(word)) {
+    rest.resize(rest.size() - std::strlen(word));
+  }
+  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+  return rest;
+}
+
+bool ArjNoise(const std::string& line) {
+  return line.starts_with("ARJ32 v") || line.starts_with("Creating archive") ||
+         line.starts_with("Updating archive") || line.starts_with("Processing archive") ||
+         line.starts_with("Archive created:") || line.ends_with(" file(s)");
+}
+
+// "Adding    name      37.0%", "Replacing name ...".
+std::optional<std::string> ArjAdded(const std::string& line) {
+  for (const char* verb : {"Adding ", "Replacing ", "Updating "}) {
+    if (!line.starts_with(verb)) continue;
+    const auto at = line.find_first_not_of(' ', std::strlen(verb));
+    if (at == std::string::npos) return std::nullopt;
+    return ArjName(line.substr(at), nullptr);
+  }
+  return std::nullopt;
+}
+
+// "Extracting name        to DIR/name        OK".
+LineReading ArjExtracted(const std::string& dir) {
+  return {[anchor = " to " + dir + "/"](const std::string& line) -> std::optional<std::string> {
+            if (!line.starts_with("Extracting ")) return std::nullopt;
+            const auto at = line.find(anchor);
+            if (at == std::string::npos) return std::nullopt;
+            return ArjName(line.substr(at + anchor.size()), "OK");
+          },
+          ArjNoise};
+}
+
+// arj reads names from a list file (one a line) but trims their blanks.
+bool Listable(const std::vector<std::string>& names) {
+  return std::none_of(names.begin(), names.end(), [](const std::string& n) {
+    return n.empty() || n.find('\n') != std::string::npos || n.front() == ' ' ||
+           n.back() == ' ' || n.front() == '\t' || n.back() == '\t';
+  });
+}
+
 class ArjBackend : public Backend {
  public:
   std::vector<HostNeed> needs(Operation) const override { return {{kArj, "arj"}}; }
@@ -126,12 +178,15 @@ class ArjBackend : public Backend {
     return Checked(RunHostTool({kArj, "v", "-y", archive}, ""), request);
   }
 
-  ToolResult test(const std::string& archive, const Request& request) override {
+  bool testsPacks() const override { return false; }
+
+  ToolResult test(const std::string& archive, const Request& request,
+                  Listener& listener) override {
     if (ToolResult early = PasswordCheck(archive, request); !early.ok) return early;
     std::vector<std::string> argv{kArj, "t", "-y", "-i"};
     AddPassword(argv, request);
     argv.push_back(archive);
-    return Checked(RunHostTool(argv, ""), request);
+    return Checked(RunHostTool(argv, "", {}, Hear(listener, {})), request);
   }
 
   ToolResult names(const std::string& archive, const Request& request) override {
@@ -155,13 +210,15 @@ class ArjBackend : public Backend {
     return {};
   }
 
-  ToolResult extract(const std::string& archive, const Request& request,
-                     const std::string& dir) override {
+  ToolResult extract(const std::string& archive, const Request& request, const std::string& dir,
+                     Listener& listener) override {
     if (ToolResult early = PasswordCheck(archive, request); !early.ok) return early;
     std::vector<std::string> argv{kArj, "x", "-y", "-i"};
     AddPassword(argv, request);
     argv.insert(argv.end(), {archive, dir + "/"});
-    return Checked(RunHostTool(argv, ""), request);
+    return Checked(RunHostTool(argv, "", ManyLines(listener.count()),
+                               Hear(listener, ArjExtracted(dir))),
+                   request);
   }
 
   // A stored name beginning with a dot would make the host arj loop (see cannotUnpack):
@@ -191,11 +248,25 @@ class ArjBackend : public Backend {
     return {};
   }
 
+  // The names go to arj in a list file ("!list"), so that one run packs a group.
   ToolResult create(const std::string& archive, const Request& request,
-                    const std::vector<SourceFile>& files, const std::string&) override {
+                    const std::vector<SourceFile>& files, const std::string& work,
+                    Listener& listener) override {
     ToolResult r;
+    const HostHooks hooks = Hear(listener, {ArjAdded, ArjNoise});
+    const std::string list = work + "/names";
     for (const auto& group : GroupByBase(files)) {
-      for (const auto& batch : Batches(group.names)) {
+      const bool listable = Listable(group.names);
+      if (listable) {
+        std::ofstream out(list, std::ios::binary | std::ios::trunc);
+        for (const auto& name : group.names) out << name << '\n';
+        if (!out.flush()) {
+          r.error = "cannot write the list of names (is the disk full?)";
+          return r;
+        }
+      }
+      for (const auto& batch : listable ? std::vector<std::vector<std::string>>{{"!" + list}}
+                                        : Batches(group.names)) {
         std::vector<std::string> argv{kArj, "a", "-y", "-i"};
         if (!request.method.empty()) argv.push_back(request.method);
         if (request.includeHidden) argv.push_back("-a1");
@@ -203,8 +274,7 @@ class ArjBackend : public Backend {
         argv.push_back(archive);
         argv.push_back("--");
         argv.insert(argv.end(), batch.begin(), batch.end());
-        HostRun run = RunHostTool(argv, group.base);
-        r.output += CleanOutput(run.output);
+        HostRun run = RunHostTool(argv, group.base, ManyLines(files.size()), hooks);
         if (!run.succeeded()) {
           r.error = ArjFailure(run, request);
           return r;

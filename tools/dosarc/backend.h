@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ struct Member {
   Kind kind = Kind::File;
   std::string linkTarget;  // links: "" when the archive's form does not tell
   bool encrypted = false;
+  std::int64_t size = -1;  // files: the original size, -1 when the reader cannot tell
 };
 
 struct MemberList {
@@ -35,6 +38,44 @@ struct MemberList {
   std::string error;  // one line, when not ok
   std::vector<Member> members;
 };
+
+// Hears a tool at work, so that the stand-in shows each member as the tool reaches it.
+class Listener {
+ public:
+  virtual ~Listener() = default;
+  // Whether `printed` is a member's name as the tool prints it (a line still being
+  // written may hold only part of a name).
+  virtual bool knows(const std::string& printed) const = 0;
+  // The tool has reached a member, named as it printed it (cleaned).
+  virtual void reached(const std::string& printed) = 0;
+  // A sign of work, about once a second, on the member reached last.
+  virtual void working() = 0;
+  // A line of the tool's own that names no member and is not its noise, cleaned.
+  virtual void said(const std::string& line) = 0;
+  // How many members the run goes through (0: not known), for the output cap.
+  virtual std::size_t count() const { return 0; }
+};
+
+// For runs whose lines no one is shown.
+class DeafListener : public Listener {
+ public:
+  bool knows(const std::string&) const override { return false; }
+  void reached(const std::string&) override {}
+  void working() override {}
+  void said(const std::string&) override {}
+};
+
+// How a backend reads its tool's lines (cleaned): the member a line names, if any, and
+// whether a line is the tool's noise (banners, totals) that the stand-in leaves out.
+struct LineReading {
+  std::function<std::optional<std::string>(const std::string&)> member;
+  std::function<bool(const std::string&)> noise;
+};
+
+// Hooks that turn a tool's lines into what `listener` hears.
+HostHooks Hear(Listener& listener, LineReading reading);
+// Limits for a tool that prints a line or more for each of `members` members.
+HostLimits ManyLines(std::size_t members);
 
 struct HostNeed {
   const char* path;
@@ -50,17 +91,24 @@ class Backend {
   virtual bool canMakeSelfExtractor() const { return false; }
 
   virtual ToolResult list(const std::string& archive, const Request& request) = 0;
-  virtual ToolResult test(const std::string& archive, const Request& request) = 0;
+  // Tests every member; the tool's lines are told to `listener` as they come.
+  virtual ToolResult test(const std::string& archive, const Request& request,
+                          Listener& listener) = 0;
   // Every member's stored name, directories included, in `names`.
   virtual ToolResult names(const std::string& archive, const Request& request) = 0;
+  // The names the unpacking tool gives the members, for the check that each is there: by
+  // default the members' own (files, directories, links).
+  virtual ToolResult unpackedNames(const std::string& archive, const Request& request,
+                                   const std::vector<Member>& members);
   // Every member as stored, without running the tool that unpacks.
   virtual MemberList members(const std::string& archive, const Request& request) = 0;
   // Why this machine's tool cannot unpack `member` safely, for reasons of that tool alone:
   // "" when it can.
   virtual std::string cannotUnpack(const Member&) const { return {}; }
-  // Unpacks everything, with directories, into an empty `dir`.
+  // Unpacks everything, with directories, into an empty `dir`, telling `listener` of each
+  // member (by the path the tool prints, in `dir` or below it) as the tool reaches it.
   virtual ToolResult extract(const std::string& archive, const Request& request,
-                             const std::string& dir) = 0;
+                             const std::string& dir, Listener& listener) = 0;
 
   // A member name as it can be compared with a listing: lower case (DOS has no case), and
   // for tools that print names with substitutes, in the same form.
@@ -68,6 +116,11 @@ class Backend {
 
   // The name a source file gets in the archive.
   virtual std::string storedName(const SourceFile& file) const { return file.stored; }
+  // The name the tool prints when it packs the file.
+  virtual std::string printedName(const SourceFile& file) const { return storedName(file); }
+  // Whether a pack is tested in full before it is kept. Where the tool is trusted to write
+  // what it read, the members read back from the archive (names and sizes) suffice.
+  virtual bool testsPacks() const { return true; }
   // Changes the stored names of a pack where the tool cannot store them as they are,
   // with a line for the user about it; "" or why the files cannot be packed at all.
   virtual std::string adjustStoredNames(std::vector<SourceFile>&,
@@ -75,8 +128,10 @@ class Backend {
     return {};
   }
   // Adds `files` to `archive` (a work copy, absent when new); `work` is scratch room.
+  // `listener` hears each file (by printedName) as the tool reaches it.
   virtual ToolResult create(const std::string& archive, const Request& request,
-                            const std::vector<SourceFile>& files, const std::string& work);
+                            const std::vector<SourceFile>& files, const std::string& work,
+                            Listener& listener);
   // Writes a self-extracting program made from `archive` to `program`; `work` is scratch.
   virtual ToolResult selfExtractor(const std::string& archive, const Request& request,
                                    const std::string& program, const std::string& work);
@@ -88,8 +143,11 @@ std::unique_ptr<Backend> BackendFor(Format format);
 
 // Host output as lines a person can read: a carriage return starts the line anew, a
 // backspace takes a character back, other C0 controls and DEL are written as Visible
-// writes them (tabs stay), and at most `maxLines` lines are kept from the end.
-std::string CleanOutput(const std::string& raw, std::size_t maxLines = 400);
+// writes them (tabs stay), trailing blanks go, and at most `maxLines` lines are kept from
+// the end.
+std::string CleanOutput(const std::string& raw, std::size_t maxLines = SIZE_MAX);
+// One line of it; `trim`: without trailing blanks.
+std::string CleanLine(std::string_view raw, bool trim = true);
 std::vector<std::string> Lines(const std::string& text);
 
 // A failed or doubtful tool run, in one line: timed out, killed, missing, exit code.

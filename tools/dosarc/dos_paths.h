@@ -1,6 +1,7 @@
 // DOS paths, masks and names through the front end's own drive table.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ bool DosMaskMatches(std::string_view mask, std::string_view dosName);
 struct SourceFile {
   std::string hostPath;
   std::string stored;  // the name in the archive, with "/" between directories
+  std::string shown;   // ShownName(hostPath)
+  std::int64_t size = -1;  // when it was chosen
 };
 
 struct Selection {

@@ -72,8 +72,41 @@ void InstallInterruptHandlers() {
 
 bool HostToolPresent(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
+namespace {
+
+// Splits what the tool prints into lines for the hooks. A line that grows without end (a
+// tool writing over its own line) is heard again only once it ends.
+class LineSplitter {
+ public:
+  explicit LineSplitter(const HostHooks& hooks) : hooks_(hooks) {}
+  void feed(const char* data, std::size_t size) {
+    if (!hooks_.line) return;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      if (data[i] != '\n') continue;
+      pending_.append(data + start, i - start);
+      hooks_.line(pending_, true);
+      pending_.clear();
+      start = i + 1;
+    }
+    pending_.append(data + start, size - start);
+    if (start < size && pending_.size() <= kHeardGrowing) hooks_.line(pending_, false);
+  }
+  void end() {
+    if (hooks_.line && !pending_.empty()) hooks_.line(pending_, true);
+    pending_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kHeardGrowing = 4096;
+  const HostHooks& hooks_;
+  std::string pending_;
+};
+
+}  // namespace
+
 HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& workingDir,
-                    const HostLimits& limits) {
+                    const HostLimits& limits, const HostHooks& hooks) {
   HostRun run;
   if (Interrupted()) {
     run.interrupted = true;
@@ -102,16 +135,16 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
     if (::getppid() != parent) ::_exit(127);
     ::setsid();
     GuardToolStarted(::getpid());
-    int nul = ::open("/dev/null", O_RDONLY);
-    if (nul >= 0) ::dup2(nul, 0);
+    int error = 0;
+    const int in = ::open(hooks.input.empty() ? "/dev/null" : hooks.input.c_str(), O_RDONLY);
+    if (in < 0) error = errno;
+    if (in >= 0) ::dup2(in, 0);
     ::dup2(out[1], 1);
     ::dup2(out[1], 2);
     signal(SIGPIPE, SIG_DFL);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
-    int error = 0;
-    if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) {
-      error = errno;
-    } else {
+    if (error == 0 && !workingDir.empty() && ::chdir(workingDir.c_str()) != 0) error = errno;
+    if (error == 0) {
       ::execve(argp[0], argp.data(), envp.data());
       error = errno;
     }
@@ -134,6 +167,15 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
   auto lastProgress = start;
   long long progress = TransferredBytes(pid);
   const bool watched = progress >= 0;
+  // /proc is read a few times a second, not after every line a chatty tool prints.
+  constexpr auto kLookEvery = std::chrono::milliseconds(250);
+  auto lastLook = start;
+  constexpr auto kWorkingEvery = std::chrono::seconds(1);
+  auto lastWorking = start;
+  bool movedSinceWorking = false;
+  LineSplitter lines(hooks);
+  constexpr std::size_t kKeptBytes = 4u << 20;
+  std::size_t printed = 0;
   bool killed = false;
   const auto killGroup = [&] {
     ::kill(-pid, SIGKILL);
@@ -148,8 +190,12 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
       if (n == 0) break;
       if (n > 0) {
         lastProgress = std::chrono::steady_clock::now();
-        std::size_t room = limits.outputBytes - run.output.size();
-        run.output.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+        movedSinceWorking = true;
+        const std::size_t room = limits.outputBytes - printed;
+        const std::size_t taken = std::min(room, static_cast<std::size_t>(n));
+        printed += taken;
+        run.output.append(buffer, std::min(taken, kKeptBytes - std::min(kKeptBytes, run.output.size())));
+        if (!killed) lines.feed(buffer, taken);
         if (static_cast<std::size_t>(n) > room && !killed) {
           run.capped = true;
           killGroup();
@@ -160,12 +206,19 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
     }
     if (killed) continue;  // drain until the pipe closes
     const auto now = std::chrono::steady_clock::now();
-    if (watched) {
+    if (watched && now - lastLook >= kLookEvery) {
+      lastLook = now;
       const long long moved = TransferredBytes(pid);
       if (moved != progress) {
         progress = moved;
         lastProgress = now;
+        movedSinceWorking = true;
       }
+    }
+    if (hooks.working && now - lastWorking >= kWorkingEvery) {
+      lastWorking = now;
+      if (movedSinceWorking || !watched) hooks.working();
+      movedSinceWorking = false;
     }
     if (Interrupted()) {
       run.interrupted = true;
@@ -179,6 +232,7 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
     }
   }
   ::close(out[0]);
+  if (!killed) lines.end();
   // The tool stays a zombie, its pid reserved, until the rest of its session is killed
   // and the guard has let go of it.
   siginfo_t info{};

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dosarc {
@@ -16,7 +18,7 @@ struct HostRun {
   bool stalled = false;    // killed for doing nothing at all for the stall time
   bool capped = false;     // killed for printing more than the cap
   bool interrupted = false;  // killed, or never started, because we were interrupted
-  std::string output;      // stdout and stderr, interleaved, at most the cap
+  std::string output;      // stdout and stderr, interleaved, the first 4 MiB at most
 
   bool succeeded() const { return started && exitCode == 0; }
   bool stopped() const { return timedOut || stalled || capped || interrupted; }  // by us
@@ -29,12 +31,22 @@ struct HostLimits {
   std::chrono::seconds stall{120};
   // Only where the system does not tell what a tool reads and writes: the whole run.
   std::chrono::seconds time{1800};
-  std::size_t outputBytes = 4u << 20;
+  std::size_t outputBytes = 4u << 20;  // printed in all; HostRun::output keeps the first 4 MiB
+};
+
+// What the caller hears while the tool runs, and what the tool reads.
+struct HostHooks {
+  std::string input;  // a file the tool reads as its input; "" for /dev/null
+  // The line the tool is writing, raw, without its newline: again each time it grows
+  // (`complete` false; short lines only), and once when it ends (`complete` true).
+  std::function<void(std::string_view line, bool complete)> line;
+  // About once a second while the tool reads, writes or prints.
+  std::function<void()> working;
 };
 
 // argv[0] is the absolute path of the program.
 HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& workingDir,
-                    const HostLimits& limits = {});
+                    const HostLimits& limits = {}, const HostHooks& hooks = {});
 
 // True when the host program is there and executable.
 bool HostToolPresent(const std::string& path);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "backend.h"
 
@@ -43,6 +44,7 @@ MemberList ReadLzhMembers(const std::string& archive) {
     const int level = static_cast<unsigned char>(fixed[20]);
     const std::string method = fixed.substr(2, 5);
     const std::uint64_t packed = Little(fixed, 7, 4);
+    std::int64_t original = static_cast<std::int64_t>(Little(fixed, 11, 4));
     std::uint64_t headerSize = 0;
     std::uint64_t extAt = 0;
     std::size_t nextExt = 0;
@@ -83,6 +85,7 @@ MemberList ReadLzhMembers(const std::string& archive) {
       if (type == 0x01) name = data;
       if (type == 0x02) dir = data;
       if (type == 0x50) mode = static_cast<unsigned>(Little(data, 0, 2));
+      if (type == 0x42 && data.size() >= 16) original = static_cast<std::int64_t>(Little(data, 8, 8));
       extAt += nextExt;
       extBytes += nextExt;
       if (level >= 2 && extAt > at + headerSize) return damaged();
@@ -91,6 +94,7 @@ MemberList ReadLzhMembers(const std::string& archive) {
     // In level 1 the extended headers count as packed data.
     if (level == 1 && packed < extBytes) return damaged();
     at += headerSize + packed;
+    if (at > bytes.size()) return damaged();  // the member's data is cut short
     for (auto& c : dir) c = c == '\xFF' ? '/' : c;
     for (auto& c : name) c = c == '\xFF' ? '/' : c;
     Member m;
@@ -104,12 +108,40 @@ MemberList ReadLzhMembers(const std::string& archive) {
       }
     } else if (method == "-lhd-") {
       m.kind = Member::Kind::Directory;
+    } else {
+      m.size = original;
     }
     list.members.push_back(m);
   }
   list.ok = true;
   return list;
 }
+
+// "DIR/name<tab>- Melting  :  ooo", "name<tab>- Frozen(41%) ooo": the name before the tab.
+std::optional<std::string> LzhName(const std::string& line, const std::string& prefix) {
+  const auto tab = line.find("\t- ");
+  if (tab == std::string::npos || !line.starts_with(prefix)) return std::nullopt;
+  return line.substr(prefix.size(), tab - prefix.size());
+}
+
+// Passes the lines of "lhasa t" on and counts the files it found sound.
+class TestCount : public Listener {
+ public:
+  explicit TestCount(Listener& to) : to_(to) {}
+  bool knows(const std::string& printed) const override { return to_.knows(printed); }
+  void reached(const std::string& printed) override { to_.reached(printed); }
+  void working() override { to_.working(); }
+  void said(const std::string& line) override {
+    tested += EndsWith(line, "- Tested") ? 1 : 0;
+    crcError = crcError || line.find("CRC error") != std::string::npos;
+    to_.said(line);
+  }
+  std::size_t tested = 0;
+  bool crcError = false;
+
+ private:
+  Listener& to_;
+};
 
 class LzhBackend : public Backend {
  public:
@@ -131,30 +163,34 @@ class LzhBackend : public Backend {
   }
 
   ToolResult list(const std::string& archive, const Request& request) override {
-    HostRun run = RunHostTool({kLhasa, "v", archive}, "");
     ToolResult r = names(archive, request);
+    HostRun run = RunHostTool({kLhasa, "v", archive}, "", ManyLines(r.names.size()));
     r.output = CleanOutput(run.output);
     r.ok = r.ok && run.succeeded();
     if (!run.succeeded()) r.error = RunFailure(run, "lhasa");
     return r;
   }
 
+  bool testsPacks() const override { return false; }
+  std::string printedName(const SourceFile& file) const override {
+    const std::string staged = Latin1Spelling(file.stored);
+    return staged.starts_with("-") ? "./" + staged : staged;  // as the tool is given it
+  }
+
   // Every file must be reported "Tested"; a damaged one says "CRC error".
-  ToolResult test(const std::string& archive, const Request& request) override {
+  ToolResult test(const std::string& archive, const Request& request,
+                  Listener& listener) override {
     ToolResult listed = names(archive, request);
     if (!listed.ok) return listed;
-    HostRun run = RunHostTool({kLhasa, "t", archive}, "");
+    TestCount counted(listener);
+    HostRun run = RunHostTool({kLhasa, "t", archive}, "", ManyLines(listed.names.size()),
+                              Hear(counted, {}));
     ToolResult r;
-    r.output = CleanOutput(run.output);
     std::size_t files = 0;
     for (const auto& n : listed.names) files += EndsWith(n, "/") ? 0 : 1;
-    std::size_t tested = 0;
-    for (const auto& line : Lines(r.output)) tested += EndsWith(line, "- Tested") ? 1 : 0;
-    r.ok = run.succeeded() && tested == files;
+    r.ok = run.succeeded() && counted.tested == files && !counted.crcError;
     if (!r.ok) {
-      r.error = r.output.find("CRC error") != std::string::npos
-                    ? "CRC error: the archive is damaged"
-                    : RunFailure(run, "lhasa");
+      r.error = counted.crcError ? "CRC error: the archive is damaged" : RunFailure(run, "lhasa");
     }
     return r;
   }
@@ -192,11 +228,14 @@ class LzhBackend : public Backend {
     return ReadLzhMembers(archive);
   }
 
-  ToolResult extract(const std::string& archive, const Request& request,
-                     const std::string& dir) override {
-    ToolResult listed = names(archive, request);
-    if (!listed.ok) return listed;
-    HostRun run = RunHostTool({kLhasa, "xfw=" + dir, archive}, "");
+  // The archive was read through by members() before: lhasa's exit code alone would not
+  // tell an LZH archive from another file.
+  ToolResult extract(const std::string& archive, const Request&, const std::string& dir,
+                     Listener& listener) override {
+    LineReading reading;
+    reading.member = [prefix = dir + "/"](const std::string& line) { return LzhName(line, prefix); };
+    HostRun run = RunHostTool({kLhasa, "xfw=" + dir, archive}, "", ManyLines(listener.count()),
+                              Hear(listener, reading));
     ToolResult r;
     r.output = CleanOutput(run.output);
     r.ok = run.succeeded() && r.output.find("CRC error") == std::string::npos;
@@ -212,32 +251,37 @@ class LzhBackend : public Backend {
   // bytes. The files are linked into a staging tree under names whose ISO 8859-1 encoding
   // is the UTF-8 of the real name, and packed from there.
   ToolResult create(const std::string& archive, const Request& request,
-                    const std::vector<SourceFile>& files, const std::string& work) override {
+                    const std::vector<SourceFile>& files, const std::string& work,
+                    Listener& listener) override {
     ToolResult r;
     const std::string stage = work + "/stage";
     std::vector<std::string> names;
+    std::set<std::string> made;
     for (const auto& f : files) {
       const std::string staged = Latin1Spelling(f.stored);
       std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(stage + "/" + staged).parent_path(), ec);
+      const auto parent = std::filesystem::path(stage + "/" + staged).parent_path();
+      if (made.insert(parent.string()).second) std::filesystem::create_directories(parent, ec);
       if (ec || ::symlink(f.hostPath.c_str(), (stage + "/" + staged).c_str()) != 0) {
         r.error = "cannot stage " + ShownName(f.hostPath);
         return r;
       }
-      names.push_back(staged.starts_with("-") ? "./" + staged : staged);
+      names.push_back(printedName(f));
     }
     const std::string command = request.level == 0 ? "az" : "a";  // z: store only
+    LineReading reading;
+    reading.member = [](const std::string& line) { return LzhName(line, ""); };
+    const HostHooks hooks = Hear(listener, reading);
     for (const auto& batch : Batches(names)) {
       std::vector<std::string> argv{kJlha, command, archive};
       argv.insert(argv.end(), batch.begin(), batch.end());
-      HostRun run = RunHostTool(argv, stage);
-      r.output += CleanOutput(run.output);
+      HostRun run = RunHostTool(argv, stage, ManyLines(batch.size()), hooks);
       if (!run.started || run.stopped()) {
         r.error = RunFailure(run, "jlha");
         return r;
       }
     }
-    r.ok = true;  // checked by the caller through lhasa
+    r.ok = true;  // jlha's exit code says nothing: the caller reads the archive back
     return r;
   }
 

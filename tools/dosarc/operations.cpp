@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -63,6 +64,22 @@ HostFile ReadableArchive(const Request& request) {
   return archive;
 }
 
+// A member's name as a relative path with "/" (and "\\" too when `backslashes`), the parts
+// "." and "" left out.
+std::string Normal(const std::string& name, bool backslashes) {
+  std::string out, part;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    const char c = i < name.size() ? name[i] : '/';
+    if (c == '/' || (backslashes && c == '\\')) {
+      if (!part.empty() && part != ".") out += (out.empty() ? "" : "/") + part;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  return out;
+}
+
 // Every member the archive names is in the work directory (names compared as DOS does).
 std::string CheckUnpacked(const Backend& backend, const std::vector<std::string>& names,
                           const std::string& dir) {
@@ -73,9 +90,11 @@ std::string CheckUnpacked(const Backend& backend, const std::vector<std::string>
     if (ec) break;
     present.insert(backend.comparable(it->path().lexically_relative(dir).string()));  // links unresolved
   }
-  for (std::string name : names) {
-    while (!name.empty() && name.back() == '/') name.pop_back();
-    if (!name.empty() && present.count(backend.comparable(name)) == 0) {
+  for (const std::string& name : names) {
+    const std::string plain = Normal(name, false);
+    // A tool may take a backslash as a separator.
+    if (!plain.empty() && present.count(backend.comparable(plain)) == 0 &&
+        present.count(backend.comparable(Normal(name, true))) == 0) {
       return Visible(name) + " was not unpacked";
     }
   }
@@ -92,6 +111,130 @@ void ShowOutput(std::string output, const std::string& hostPath) {
   std::printf("%s", output.c_str());
 }
 
+// The member lines of a pack or an unpack, printed as the tool reaches each member: a
+// member's line stays open while the tool works on it, a dot a second after the first.
+class MemberLines : public Listener {
+ public:
+  explicit MemberLines(std::string verb) : verb_(std::move(verb)) {}
+  ~MemberLines() override { finish(); }
+
+  void reached(const std::string& printed) override {
+    finish();
+    const std::string line = "  " + verb_ + ": " + shown(printed);
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+    open_ = true;
+    column_ = line.size();
+    since_ = std::chrono::steady_clock::now();
+  }
+  void working() override {
+    if (!open_ || std::chrono::steady_clock::now() - since_ < std::chrono::seconds(1)) return;
+    // Past the end of the screen's line a dot every ten seconds, so that the line
+    // does not run on for ever.
+    if (column_ >= 79 && ++beyond_ % 10 != 0) return;
+    std::fputc('.', stdout);
+    std::fflush(stdout);
+    ++column_;
+  }
+  void said(const std::string& line) override {
+    finish();
+    Say(line);
+    std::fflush(stdout);
+  }
+  // Ends the open line.
+  void finish() {
+    if (!open_) return;
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    open_ = false;
+    beyond_ = 0;
+  }
+
+ protected:
+  virtual std::string shown(const std::string& printed) const = 0;
+
+ private:
+  std::string verb_;
+  bool open_ = false;
+  std::size_t column_ = 0;
+  int beyond_ = 0;
+  std::chrono::steady_clock::time_point since_;
+};
+
+// A pack's files, each under the name the tool prints for it.
+class PackLines : public MemberLines {
+ public:
+  PackLines(const Backend& backend, const std::vector<SourceFile>& files) : MemberLines("Adding") {
+    for (const auto& f : files) shown_.emplace(CleanLine(backend.printedName(f), false), f.shown);
+  }
+  bool knows(const std::string& printed) const override { return shown_.count(printed) != 0; }
+  std::size_t count() const override { return shown_.size(); }
+
+ protected:
+  std::string shown(const std::string& printed) const override {
+    const auto it = shown_.find(printed);
+    return it != shown_.end() ? it->second : Visible(printed);
+  }
+
+ private:
+  std::map<std::string, std::string> shown_;
+};
+
+// An unpack's members, named as the tool prints them below the work directory, shown
+// where they will be put.
+class UnpackLines : public MemberLines {
+ public:
+  UnpackLines(const Backend& backend, const std::vector<Member>& members,
+              const std::string& destination, bool withDirectories)
+      : MemberLines("Extracting"), backend_(backend), withDirectories_(withDirectories) {
+    destination_ = ShownName(destination);
+    if (!destination_.ends_with("\\")) destination_ += "\\";
+    for (const auto& m : members) known_.emplace(backend.comparable(m.name), m.name);
+    count_ = members.size();
+  }
+  std::size_t count() const override { return count_; }
+  bool knows(const std::string& printed) const override {
+    return known_.count(backend_.comparable(printed)) != 0;
+  }
+
+ protected:
+  // By the member's own name: a tool may print it with substitutes.
+  std::string shown(const std::string& printed) const override {
+    const auto it = known_.find(backend_.comparable(printed));
+    std::string name = Normal(it != known_.end() ? it->second : printed, false);
+    if (!withDirectories_) name = name.substr(name.find_last_of('/') + 1);
+    for (auto& c : name) c = c == '/' ? '\\' : c;
+    return destination_ + Visible(name);
+  }
+
+ private:
+  const Backend& backend_;
+  bool withDirectories_;
+  std::string destination_;
+  std::map<std::string, std::string> known_;  // comparable name -> the member's name
+  std::size_t count_ = 0;
+};
+
+// A tool's test lines as they come, the archive named as the user knows it.
+class TestLines : public DeafListener {
+ public:
+  explicit TestLines(const std::string& hostPath)
+      : hostPath_(hostPath), shown_(ShownName(hostPath)) {}
+  void said(const std::string& line) override {
+    std::string out = line;
+    for (std::size_t at = 0; (at = out.find(hostPath_, at)) != std::string::npos;
+         at += shown_.size()) {
+      out.replace(at, hostPath_.size(), shown_);
+    }
+    Say(out);
+    std::fflush(stdout);
+  }
+
+ private:
+  std::string hostPath_;
+  std::string shown_;
+};
+
 int List(Backend& backend, const Request& request) {
   const HostFile archive = ReadableArchive(request);
   if (!archive.error.empty()) return Failed(archive.error);
@@ -104,8 +247,9 @@ int Test(Backend& backend, const Request& request) {
   const HostFile archive = ReadableArchive(request);
   if (!archive.error.empty()) return Failed(archive.error);
   Say("Testing " + ShownName(archive.path));
-  const ToolResult r = backend.test(archive.path, request);
-  ShowOutput(r.output, archive.path);
+  std::fflush(stdout);
+  TestLines lines(archive.path);
+  const ToolResult r = backend.test(archive.path, request, lines);
   if (!r.ok) return Failed(r.error);
   Say("No errors found in " + ShownName(archive.path) + ".");
   return 0;
@@ -113,10 +257,13 @@ int Test(Backend& backend, const Request& request) {
 
 // Reads the members and refuses an archive that must not be unpacked here, before any
 // tool unpacks it; "" when it may be.
-std::string Vetted(Backend& backend, const std::string& archive, const Request& request) {
-  const MemberList list = backend.members(archive, request);
+std::string Vetted(Backend& backend, const std::string& archive, const Request& request,
+                   std::vector<Member>* members = nullptr) {
+  MemberList list = backend.members(archive, request);
   if (!list.ok) return list.error;
-  return RefusedMembers(backend, list.members);
+  std::string refused = RefusedMembers(backend, list.members);
+  if (members != nullptr) *members = std::move(list.members);
+  return refused;
 }
 
 int Unpack(Backend& backend, const Request& request) {
@@ -124,17 +271,17 @@ int Unpack(Backend& backend, const Request& request) {
   if (!archive.error.empty()) return Failed(archive.error);
   const HostFile dest = ResolveDirectory(request.destination);
   if (!dest.error.empty()) return Failed(dest.error);
-  if (std::string refused = Vetted(backend, archive.path, request); !refused.empty()) {
+  std::vector<Member> members;
+  if (std::string refused = Vetted(backend, archive.path, request, &members); !refused.empty()) {
     return Failed(refused + ". Nothing was unpacked");
   }
   WorkDir work(dest.path);
   if (!work.ok()) return Failed(work.error());
-  const ToolResult r = backend.extract(archive.path, request, work.path());
-  if (!r.ok) {
-    ShowTail(r);
-    return Failed(r.error + ". Nothing was unpacked");
-  }
-  const ToolResult listed = backend.names(archive.path, request);
+  UnpackLines lines(backend, members, dest.path, request.withDirectories);
+  const ToolResult r = backend.extract(archive.path, request, work.path(), lines);
+  lines.finish();
+  if (!r.ok) return Failed(r.error + ". Nothing was unpacked");
+  const ToolResult listed = backend.unpackedNames(archive.path, request, members);
   if (!listed.ok) return Failed(listed.error + ". Nothing was unpacked");
   if (std::string missing = CheckUnpacked(backend, listed.names, work.path()); !missing.empty()) {
     return Failed(missing + ". Nothing was unpacked");
@@ -143,10 +290,9 @@ int Unpack(Backend& backend, const Request& request) {
   const Placement placed = PlaceFiles(work.path(), dest.path, request.withDirectories,
                                       request.overwrite);
   for (const auto& note : placed.notes) Say(note);
-  for (const auto& path : placed.placed) Say("  Extracting: " + ShownName(path));
   if (!placed.error.empty()) return Failed(placed.error);
-  if (placed.placed.empty()) return Failed("the archive holds no files");
-  Say(std::to_string(placed.placed.size()) + " file(s) unpacked to " + ShownName(dest.path) + ".");
+  if (placed.placed == 0) return Failed("the archive holds no files");
+  Say(std::to_string(placed.placed) + " file(s) unpacked to " + ShownName(dest.path) + ".");
   return 0;
 }
 
@@ -182,30 +328,38 @@ int Pack(Backend& backend, const Request& request) {
       return Failed("cannot copy " + ShownName(target.path) + " (" + failure + ")");
     }
   }
-  const ToolResult made = backend.create(building, request, selection.files, work.path());
-  if (!made.ok) {
-    ShowTail(made);
-    return Failed(made.error + ". The archive was not made");
-  }
-  // By the names the archive itself holds: a tool's listing may show some in its own way.
+  PackLines lines(backend, selection.files);
+  const ToolResult made = backend.create(building, request, selection.files, work.path(), lines);
+  lines.finish();
+  if (!made.ok) return Failed(made.error + ". The archive was not made");
+  // By the members the archive itself holds: every file under its name, with the size it
+  // had when chosen or has now (the tool read it whole).
   const MemberList listed = backend.members(building, request);
-  std::set<std::string> inside;
-  for (const auto& m : listed.members) inside.insert(Lower(m.name));
+  if (!listed.ok) return Failed("the archive made cannot be read back (" + listed.error + "); it was not kept");
+  std::map<std::string, std::int64_t> inside;
+  for (const auto& m : listed.members) inside[Lower(Normal(m.name, false))] = m.size;
   for (const auto& f : selection.files) {
-    if (!listed.ok || inside.count(Lower(backend.storedName(f))) == 0) {
-      ShowTail(made);
-      return Failed(ShownName(f.hostPath) + " did not get into the archive. The archive was not made");
+    const auto it = inside.find(Lower(Normal(backend.storedName(f), false)));
+    if (it == inside.end()) {
+      return Failed(f.shown + " did not get into the archive. The archive was not made");
+    }
+    struct stat now {};
+    if (it->second >= 0 && f.size >= 0 && it->second != f.size &&
+        (::stat(f.hostPath.c_str(), &now) != 0 || now.st_size != it->second)) {
+      return Failed(f.shown + " changed while it was being packed. The archive was not made");
     }
   }
-  const ToolResult tested = backend.test(building, request);
-  if (!tested.ok) {
-    ShowTail(tested);
-    return Failed("the archive made fails its test (" + tested.error + "); it was not kept");
+  if (backend.testsPacks()) {
+    DeafListener deaf;
+    const ToolResult tested = backend.test(building, request, deaf);
+    if (!tested.ok) {
+      ShowTail(tested);
+      return Failed("the archive made fails its test (" + tested.error + "); it was not kept");
+    }
   }
   if (std::string failure = Commit(building, target.path, existed); !failure.empty()) {
     return Failed("cannot write " + ShownName(target.path) + " (" + failure + ")");
   }
-  for (const auto& f : selection.files) Say("  Adding: " + ShownName(f.hostPath));
   Say(std::to_string(selection.files.size()) + " file(s) packed into " +
       ShownName(target.path) + ".");
   return 0;

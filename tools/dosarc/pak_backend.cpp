@@ -2,7 +2,7 @@
 // (stored, packed, squeezed or squashed, whichever is smallest; never crunched, which
 // lsar and unar cannot read), read, listed and tested by lsar and unar. Names are DOS
 // names in code page 865, as PAK wrote them.
-// The password is applied here, not by arc (see arc_protection.h).
+// The password is applied here, not by arc (see arc_common.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <set>
 
-#include "arc_protection.h"
+#include "arc_common.h"
 #include "backend.h"
 #include "platform/dos_names.h"
 #include "zoo_writer.h"
@@ -61,8 +61,9 @@ class PakBackend : public Backend {
   ToolResult list(const std::string& archive, const Request& request) override {
     return reader_->list(archive, Readable(request));
   }
-  ToolResult test(const std::string& archive, const Request& request) override {
-    return Told(reader_->test(archive, Readable(request)), request);
+  ToolResult test(const std::string& archive, const Request& request,
+                  Listener& listener) override {
+    return Told(reader_->test(archive, Readable(request), listener), request);
   }
   ToolResult names(const std::string& archive, const Request& request) override {
     return reader_->names(archive, Readable(request));
@@ -71,16 +72,22 @@ class PakBackend : public Backend {
   MemberList members(const std::string& archive, const Request& request) override {
     return reader_->members(archive, Readable(request));
   }
-  ToolResult extract(const std::string& archive, const Request& request,
-                     const std::string& dir) override {
-    return Told(reader_->extract(archive, Readable(request), dir), request);
+  ToolResult extract(const std::string& archive, const Request& request, const std::string& dir,
+                     Listener& listener) override {
+    return Told(reader_->extract(archive, Readable(request), dir, listener), request);
   }
 
   // arc takes names only: the files are linked under their DOS names into a staging
   // directory and packed from there, then looked at again, so that a file that vanished or
   // changed meanwhile fails the archive.
+  // The tool prints the names it stores, in code page 865.
+  std::string printedName(const SourceFile& file) const override {
+    return vardeno::HostNameAsCp865(file.stored).value_or("");
+  }
+
   ToolResult create(const std::string& archive, const Request& request,
-                    const std::vector<SourceFile>& files, const std::string& work) override {
+                    const std::vector<SourceFile>& files, const std::string& work,
+                    Listener& listener) override {
     ToolResult r;
     const std::string stage = work + "/stage";
     if (::mkdir(stage.c_str(), 0700) != 0) {
@@ -110,16 +117,18 @@ class PakBackend : public Backend {
     for (const auto& batch : Batches(names)) {
       std::vector<std::string> argv{kArc, "aq", archive};
       argv.insert(argv.end(), batch.begin(), batch.end());
-      // arc asks questions in an endless loop when its input ends: the output cap ends it.
-      HostLimits limits;
-      limits.outputBytes = 256 * 1024;
-      const HostRun run = RunHostTool(argv, stage, limits);
+      const HostRun run = RunHostTool(argv, stage, ArcLimits(batch.size()), Hear(listener, ArcAdded()));
       r.output += CleanOutput(run.output);
       if (!run.succeeded()) {
         r.error = ArcFailure(run, staged);
         if (r.error != RunFailure(run, "arc")) r.output.clear();  // the cause is told in full
         return r;
       }
+    }
+    if (std::string failure = StoreUnreadable(archive, request, staged, stage, listener);
+        !failure.empty()) {
+      r.error = failure;
+      return r;
     }
     for (const auto& s : staged) {
       struct stat after {};
@@ -151,6 +160,44 @@ class PakBackend : public Backend {
                 "does not say which)";
     }
     return r;
+  }
+
+  // lsar and unar fail on some of the entries arc squeezes (which arc and nomarch read):
+  // those of the files just added are stored instead. "" or why that failed.
+  std::string StoreUnreadable(const std::string& archive, const Request& request,
+                              const std::vector<Staged>& staged, const std::string& stage,
+                              Listener& listener) {
+    std::set<std::string> squeezed;
+    for (const auto& name : SqueezedEntries(archive)) squeezed.insert(Upper(name));
+    if (squeezed.empty()) return {};
+    // "NAME... Unpacking failed!", the name in UTF-8.
+    class Failures : public DeafListener {
+     public:
+      void said(const std::string& line) override {
+        const auto dots = line.rfind("... ");
+        if (dots != std::string::npos && line.find("failed", dots) != std::string::npos) {
+          names.insert(Upper(line.substr(0, dots)));
+        }
+      }
+      std::set<std::string> names;
+    } failures;
+    Request plain = request;
+    plain.password.reset();  // not protected yet
+    reader_->test(archive, plain, failures);
+    std::vector<std::string> again;
+    for (const auto& s : staged) {
+      if (squeezed.count(Upper(s.name)) != 0 && failures.names.count(Upper(s.file->stored)) != 0) {
+        again.push_back(s.name);
+      }
+    }
+    for (const auto& batch : Batches(again)) {
+      std::vector<std::string> argv{kArc, "as", archive};  // s: stored
+      argv.insert(argv.end(), batch.begin(), batch.end());
+      DeafListener deaf;
+      const HostRun run = RunHostTool(argv, stage, ArcLimits(batch.size()), Hear(deaf, ArcAdded()));
+      if (!run.succeeded()) return ArcFailure(run, staged);
+    }
+    return {};
   }
 
   // arc's own words for the failures that have a cause the user can act on.

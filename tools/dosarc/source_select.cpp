@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "dos_paths.h"
 #include "platform/cp865.h"
 #include "platform/drives.h"
+#include "platform/host_listing.h"
 
 namespace dosarc {
 
@@ -21,15 +23,28 @@ struct Walk {
   std::vector<SourceFile>& out;
 };
 
-std::string DosBaseName(const std::string& hostPath) {
-  const std::string dos = vardeno::DosPathOfHost(hostPath);
-  const auto cut = dos.find_last_of('\\');
-  return cut == std::string::npos ? dos : dos.substr(cut + 1);
+// A directory's DOS path and its listing, read once for all of its files.
+struct DosDirectory {
+  std::string path;  // "" when no drive holds it
+  std::shared_ptr<const vardeno::DirectoryListing> listing;
+};
+
+DosDirectory DosDirectoryOf(const std::string& dir) {
+  int error = 0;
+  return {vardeno::DosPathOfHost(dir), vardeno::ListHostDirectory(dir, error)};
 }
 
-bool NameSelected(const Walk& walk, const std::string& name, const std::string& hostPath) {
+// The file's DOS path, as DosPathOfHost gives it.
+std::string DosPathIn(const DosDirectory& dir, const std::string& name, const std::string& path) {
+  if (dir.path.empty()) return {};
+  const vardeno::ListedName* entry = dir.listing ? dir.listing->findHost(name) : nullptr;
+  if (entry == nullptr) return vardeno::DosPathOfHost(path);
+  return dir.path + (dir.path.ends_with('\\') ? "" : "\\") + entry->dos;
+}
+
+bool NameSelected(const Walk& walk, const std::string& name, const std::string& dosPath) {
   if (!walk.exactHostName.empty() && name == walk.exactHostName) return true;
-  return DosMaskMatches(walk.mask, DosBaseName(hostPath));
+  return DosMaskMatches(walk.mask, dosPath.substr(dosPath.find_last_of('\\') + 1));
 }
 
 void WalkDirectory(const Walk& walk, const std::string& dir, const std::string& storedDir) {
@@ -45,19 +60,25 @@ void WalkDirectory(const Walk& walk, const std::string& dir, const std::string& 
   }
   ::closedir(handle);
   std::sort(names.begin(), names.end());
+  const DosDirectory dos = DosDirectoryOf(dir);
   for (const auto& name : names) {
     const std::string path = (dir == "/" ? "" : dir) + "/" + name;
     if (walk.excluded.count(path) != 0) continue;
     struct stat link {};
-    struct stat target {};
-    if (::lstat(path.c_str(), &link) != 0 || ::stat(path.c_str(), &target) != 0) continue;
+    if (::lstat(path.c_str(), &link) != 0) continue;
+    struct stat target = link;
+    if (S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) != 0) continue;
     const std::string stored = storedDir.empty() ? name : storedDir + "/" + name;
     if (S_ISDIR(link.st_mode)) {
       // Linked directories are not followed: they could lead round in a circle.
       if (walk.request.recurse) WalkDirectory(walk, path, stored);
-    } else if (S_ISREG(target.st_mode) && NameSelected(walk, name, path)) {
+    } else if (S_ISREG(target.st_mode)) {
+      const std::string dosPath = DosPathIn(dos, name, path);
+      if (!NameSelected(walk, name, dosPath)) continue;
       const bool flat = walk.request.paths == PathMode::None;
-      walk.out.push_back({path, flat ? name : stored});
+      walk.out.push_back({path, flat ? name : stored,
+                          dosPath.empty() ? Visible(path) : ShownDos(dosPath),
+                          static_cast<std::int64_t>(target.st_size)});
     }
   }
 }

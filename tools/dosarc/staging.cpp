@@ -25,31 +25,26 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The entry of `dir` called `name` without regard to case (the exact spelling first), or "".
-std::string FindEntry(const std::string& dir, const std::string& name) {
-  struct stat st {};
-  if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
-  std::string found;
-  if (DIR* handle = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(handle)) {
-      if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-        found = e->d_name;
-        break;
-      }
-    }
-    ::closedir(handle);
+// What a tool unpacked: a tree of plain files and directories, and the other kinds of
+// entries (links, devices), which are never moved out.
+struct Node {
+  enum class Kind { File, Directory, Other };
+  std::string name;  // within its directory
+  Kind kind = Kind::File;
+  std::vector<Node> children;  // a directory's, in name order
+  std::size_t files = 0;       // plain files in it and below
+  bool whole = true;  // a directory that can move as it is: plain files below, no empty one
+};
+
+Node Scan(const std::string& path, std::string name, Node::Kind kind) {
+  Node node{std::move(name), kind, {}, kind == Node::Kind::File ? 1u : 0u, kind != Node::Kind::Other};
+  if (kind != Node::Kind::Directory) return node;
+  DIR* handle = ::opendir(path.c_str());
+  if (handle == nullptr) {
+    node.kind = Node::Kind::Other;
+    node.whole = false;
+    return node;
   }
-  return found;
-}
-
-bool IsRealDirectory(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void Collect(const std::string& root, const std::string& rel, Tree& tree) {
-  DIR* handle = ::opendir((rel.empty() ? root : root + "/" + rel).c_str());
-  if (handle == nullptr) return;
   std::vector<std::string> names;
   while (const dirent* e = ::readdir(handle)) {
     if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
@@ -58,13 +53,28 @@ void Collect(const std::string& root, const std::string& rel, Tree& tree) {
   }
   ::closedir(handle);
   std::sort(names.begin(), names.end());
-  for (const auto& name : names) {
-    const std::string sub = rel.empty() ? name : rel + "/" + name;
+  for (auto& child : names) {
+    const std::string sub = path + "/" + child;
     struct stat st {};
-    if (::lstat((root + "/" + sub).c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      Collect(root, sub, tree);
-    } else if (S_ISREG(st.st_mode)) {
+    if (::lstat(sub.c_str(), &st) != 0) continue;
+    const Node::Kind k = S_ISDIR(st.st_mode)   ? Node::Kind::Directory
+                         : S_ISREG(st.st_mode) ? Node::Kind::File
+                                               : Node::Kind::Other;
+    node.children.push_back(Scan(sub, std::move(child), k));
+    const Node& added = node.children.back();
+    node.files += added.files;
+    node.whole = node.whole && added.whole;
+  }
+  node.whole = node.whole && node.files > 0;
+  return node;
+}
+
+void Collect(const Node& node, const std::string& rel, Tree& tree) {
+  for (const auto& child : node.children) {
+    const std::string sub = rel.empty() ? child.name : rel + "/" + child.name;
+    if (child.kind == Node::Kind::Directory) {
+      Collect(child, sub, tree);
+    } else if (child.kind == Node::Kind::File) {
       tree.files.push_back(sub);
     } else {
       tree.others.push_back(sub);
@@ -72,10 +82,28 @@ void Collect(const std::string& root, const std::string& rel, Tree& tree) {
   }
 }
 
+// A directory of the destination by the lower case of its names, read once.
+std::map<std::string, std::string> NamesIn(const std::string& dir) {
+  std::map<std::string, std::string> names;
+  if (DIR* handle = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(handle)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+        names.emplace(Lower(e->d_name), e->d_name);
+      }
+    }
+    ::closedir(handle);
+  }
+  return names;
+}
+
 std::string MoveNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno == EINVAL || errno == ENOSYS) {  // a file system without the flag
-    if (::link(from.c_str(), to.c_str()) == 0) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      // rename() replaces only an empty directory, never a file
+      if (::lstat(to.c_str(), &st) != 0 && ::rename(from.c_str(), to.c_str()) == 0) return {};
+    } else if (::link(from.c_str(), to.c_str()) == 0) {
       ::unlink(from.c_str());
       return {};
     }
@@ -83,9 +111,97 @@ std::string MoveNoReplace(const std::string& from, const std::string& to) {
   return std::strerror(errno);
 }
 
-struct Target {
-  std::string staged;  // relative path in the work directory
-  std::string path;    // host path in the destination
+// One step of putting the files in place: a directory made, or a file or a whole directory
+// moved.
+struct Step {
+  std::string from;  // empty: make the directory `to`
+  std::string to;
+  bool replace = false;
+};
+
+class Planner {
+ public:
+  Planner(bool withDirectories, bool overwrite, Placement& result)
+      : withDirectories_(withDirectories), overwrite_(overwrite), result_(result) {}
+
+  // Plans `node` (in `staged`, as `rel`) into `dest`, which exists when `exists`.
+  bool directory(const Node& node, const std::string& staged, const std::string& rel,
+                 const std::string& dest, bool exists) {
+    const auto names = exists ? NamesIn(dest) : std::map<std::string, std::string>{};
+    std::map<std::string, std::string> taken;  // lower-case name here -> archive name
+    for (const auto& child : node.children) {
+      const std::string from = staged + "/" + child.name;
+      const std::string sub = rel.empty() ? child.name : rel + "/" + child.name;
+      if (child.kind == Node::Kind::Other) {
+        result_.notes.push_back("Skipped (not a plain file): " + Visible(sub));
+        continue;
+      }
+      if (child.files == 0) continue;
+      if (!withDirectories_ && child.kind == Node::Kind::Directory) {
+        if (!directory(child, from, sub, dest, exists)) return false;
+        continue;
+      }
+      if (!withDirectories_) {
+        // Every file into one directory: names are compared across the whole tree.
+        const auto [it, fresh] = flatTaken_.emplace(Lower(child.name), sub);
+        if (!fresh) return Clash(child.name, it->second, sub);
+      } else {
+        const auto [it, fresh] = taken.emplace(Lower(child.name), sub);
+        if (!fresh) return Clash(sub, it->second, sub);
+      }
+      const auto found = names.find(Lower(child.name));
+      const std::string target = (dest == "/" ? "" : dest) + "/" +
+                                 (found == names.end() ? child.name : found->second);
+      if (found == names.end()) {
+        if (child.kind == Node::Kind::File || child.whole) {
+          steps_.push_back({from, target, false});
+          result_.placed += child.files;
+        } else {
+          steps_.push_back({"", target, false});
+          if (!directory(child, from, sub, target, false)) return false;
+        }
+        continue;
+      }
+      struct stat st {};
+      const bool there = ::lstat(target.c_str(), &st) == 0;
+      if (child.kind == Node::Kind::Directory) {
+        if (!there || !S_ISDIR(st.st_mode)) {
+          result_.error = ShownName(target) + " is in the way: it is no directory. Nothing was unpacked.";
+          return false;
+        }
+        if (!directory(child, from, sub, target, true)) return false;
+        continue;
+      }
+      if (there && !S_ISREG(st.st_mode)) {
+        result_.error = ShownName(target) + " is in the way: it is no file. Nothing was unpacked.";
+        return false;
+      }
+      if (!overwrite_) {
+        existing_.push_back(target);
+        continue;
+      }
+      steps_.push_back({from, target, true});
+      ++result_.placed;
+    }
+    return true;
+  }
+
+  const std::vector<Step>& steps() const { return steps_; }
+  const std::vector<std::string>& existing() const { return existing_; }
+
+ private:
+  bool Clash(const std::string& wanted, const std::string& one, const std::string& other) {
+    result_.error = "Two files of the archive would both be written as " + Visible(wanted) +
+                    ": " + Visible(one) + " and " + Visible(other) + ". Nothing was unpacked.";
+    return false;
+  }
+
+  bool withDirectories_;
+  bool overwrite_;
+  Placement& result_;
+  std::vector<Step> steps_;
+  std::vector<std::string> existing_;
+  std::map<std::string, std::string> flatTaken_;
 };
 
 }  // namespace
@@ -110,62 +226,22 @@ WorkDir::~WorkDir() {
 
 Tree ListTree(const std::string& dir) {
   Tree tree;
-  Collect(dir, "", tree);
+  Collect(Scan(dir, "", Node::Kind::Directory), "", tree);
   return tree;
 }
 
 Placement PlaceFiles(const std::string& staged, const std::string& destination,
                      bool withDirectories, bool overwrite) {
   Placement result;
-  const Tree tree = ListTree(staged);
-  for (const auto& other : tree.others) {
-    result.notes.push_back("Skipped (not a plain file): " + Visible(other));
+  const Node root = Scan(staged, "", Node::Kind::Directory);
+  Planner planner(withDirectories, overwrite, result);
+  if (!planner.directory(root, staged, "", destination, true)) {
+    result.placed = 0;
+    return result;
   }
-  std::vector<Target> targets;
-  std::map<std::string, std::string> taken;  // lower-case target -> archive name
-  std::vector<std::string> existing;
-  for (const auto& rel : tree.files) {
-    std::string wanted = withDirectories ? rel : rel.substr(rel.find_last_of('/') + 1);
-    const auto [it, fresh] = taken.emplace(Lower(wanted), rel);
-    if (!fresh) {
-      result.error = "Two files of the archive would both be written as " + Visible(wanted) +
-                     ": " + Visible(it->second) + " and " + Visible(rel) +
-                     ". Nothing was unpacked.";
-      return result;
-    }
-    // Walk the destination as DOS would see it: names match without regard to case.
-    std::string dir = destination == "/" ? "" : destination;
-    bool dirExists = true;
-    std::size_t start = 0;
-    for (std::size_t slash; (slash = wanted.find('/', start)) != std::string::npos;
-         start = slash + 1) {
-      const std::string part = wanted.substr(start, slash - start);
-      const std::string found = dirExists ? FindEntry(dir.empty() ? "/" : dir, part) : "";
-      if (found.empty()) {
-        dirExists = false;
-        dir += "/" + part;
-        continue;
-      }
-      dir += "/" + found;
-      if (!IsRealDirectory(dir)) {
-        result.error = ShownName(dir) + " is in the way: it is no directory. Nothing was unpacked.";
-        return result;
-      }
-    }
-    const std::string name = wanted.substr(start);
-    const std::string found = dirExists ? FindEntry(dir.empty() ? "/" : dir, name) : "";
-    std::string target = dir + "/" + (found.empty() ? name : found);
-    if (!found.empty()) {
-      struct stat st {};
-      if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        result.error = ShownName(target) + " is in the way: it is no file. Nothing was unpacked.";
-        return result;
-      }
-      if (!overwrite) existing.push_back(target);
-    }
-    targets.push_back({rel, target});
-  }
+  const auto& existing = planner.existing();
   if (!existing.empty()) {
+    result.placed = 0;
     result.error = "Exists, not overwritten: " + ShownName(existing.front());
     if (existing.size() > 1) {
       result.error += " (and " + std::to_string(existing.size() - 1) + " more)";
@@ -173,21 +249,19 @@ Placement PlaceFiles(const std::string& staged, const std::string& destination,
     result.error += ". Nothing was unpacked.";
     return result;
   }
-  for (const auto& t : targets) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(t.path).parent_path(), ec);
-    const std::string from = staged + "/" + t.staged;
+  for (const auto& step : planner.steps()) {
     std::string failure;
-    if (overwrite) {
-      if (::rename(from.c_str(), t.path.c_str()) != 0) failure = std::strerror(errno);
+    if (step.from.empty()) {
+      if (::mkdir(step.to.c_str(), 0777) != 0 && errno != EEXIST) failure = std::strerror(errno);
+    } else if (step.replace) {
+      if (::rename(step.from.c_str(), step.to.c_str()) != 0) failure = std::strerror(errno);
     } else {
-      failure = MoveNoReplace(from, t.path);
+      failure = MoveNoReplace(step.from, step.to);
     }
     if (!failure.empty()) {
-      result.error = "Cannot write " + ShownName(t.path) + " (" + failure + ")";
+      result.error = "Cannot write " + ShownName(step.to) + " (" + failure + ")";
       return result;
     }
-    result.placed.push_back(t.path);
   }
   return result;
 }

@@ -33,14 +33,14 @@ struct Tree {
 Tree ListTree(const std::string& dir);
 
 struct Placement {
-  std::vector<std::string> placed;  // host paths of the files now in the destination
+  std::size_t placed = 0;           // files now in the destination
   std::vector<std::string> notes;   // lines for the user, also on success
   std::string error;                // nothing was moved when this is set before the move
 };
 
 // Moves the files unpacked into `staged` into `destination`, keeping their directories or
-// not. Fails before moving anything when two files would land on one name, or a file
-// exists and `overwrite` is off.
+// not: a directory the destination lacks moves whole. Fails before moving anything when
+// two files would land on one name, or a file exists and `overwrite` is off.
 Placement PlaceFiles(const std::string& staged, const std::string& destination,
                      bool withDirectories, bool overwrite);
 

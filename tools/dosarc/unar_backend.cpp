@@ -55,12 +55,13 @@ class UnarBackend : public Backend {
   }
 
   // lsar ends its test with "N passed, M failed."; every entry must have passed.
-  ToolResult test(const std::string& archive, const Request& request) override {
+  ToolResult test(const std::string& archive, const Request& request,
+                  Listener& listener) override {
     std::vector<std::string> argv{kLsar, "-t"};
     AddPassword(argv, request);
     AddEncoding(argv);
     argv.push_back(archive);
-    HostRun run = RunHostTool(argv, "");
+    HostRun run = RunHostTool(argv, "", {}, Hear(listener, {}));
     ToolResult r = Checked(run, request);
     const auto lines = Lines(r.output);
     const bool clean = !lines.empty() && lines.back().find(" passed, 0 failed.") != std::string::npos;
@@ -121,6 +122,9 @@ class UnarBackend : public Backend {
       }
       m.name = entry["XADFileName"].get<std::string>();
       m.encrypted = flag(entry, "XADIsEncrypted");
+      if (entry.contains("XADFileSize") && entry["XADFileSize"].is_number()) {
+        m.size = entry["XADFileSize"].get<std::int64_t>();
+      }
       if (flag(entry, "XADIsDirectory")) {
         m.kind = Member::Kind::Directory;
       } else if (flag(entry, "XADIsLink")) {
@@ -132,14 +136,25 @@ class UnarBackend : public Backend {
     return list;
   }
 
-  ToolResult extract(const std::string& archive, const Request& request,
-                     const std::string& dir) override {
+  // unar names each entry as it unpacks it: "  name  (120 B)... OK.".
+  ToolResult extract(const std::string& archive, const Request& request, const std::string& dir,
+                     Listener& listener) override {
     // -D: no directory of its own around the files; -nr: archives inside stay archives.
-    std::vector<std::string> argv{kUnar, "-q", "-f", "-D", "-nr"};
+    std::vector<std::string> argv{kUnar, "-f", "-D", "-nr"};
     AddPassword(argv, request);
     AddEncoding(argv);
     argv.insert(argv.end(), {"-o", dir, archive});
-    return Checked(RunHostTool(argv, ""), request);
+    LineReading reading;
+    reading.member = [](const std::string& line) -> std::optional<std::string> {
+      const auto size = line.rfind("  (");
+      if (!line.starts_with("  ") || size == std::string::npos || size < 2) return std::nullopt;
+      return line.substr(2, size - 2);
+    };
+    reading.noise = [&archive](const std::string& line) {
+      return line.starts_with(archive + ": ") || line.starts_with("Successfully extracted");
+    };
+    return Checked(RunHostTool(argv, "", ManyLines(listener.count()), Hear(listener, reading)),
+                   request);
   }
 
  private:

@@ -1,6 +1,8 @@
 // ZIP with Info-ZIP: zip makes, unzip reads, unzipsfx is the self-extracting stub.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "backend.h"
@@ -87,6 +89,18 @@ MemberList ReadZipMembers(const std::string& archive) {
     m.name = bytes.read(at + 46, nameSize);
     if (m.name.size() < nameSize) return damaged();
     m.encrypted = (Little(entry, 8, 2) & 1) != 0;
+    m.size = static_cast<std::int64_t>(Little(entry, 24, 4));
+    if (m.size == 0xFFFFFFFF) {  // in the ZIP64 field, whose first number it is
+      m.size = -1;
+      const std::string extra = bytes.read(at + 46 + nameSize, extraSize);
+      for (std::size_t x = 0; x + 4 <= extra.size();) {
+        const std::size_t length = Little(extra, x + 2, 2);
+        if (Little(extra, x, 2) == 0x0001 && length >= 8 && x + 4 + length <= extra.size()) {
+          m.size = static_cast<std::int64_t>(Little(extra, x + 4, 8));
+        }
+        x += 4 + length;
+      }
+    }
     const bool unix = (Little(entry, 4, 2) >> 8) == 3;
     const unsigned mode = static_cast<unsigned>(Little(entry, 38, 4) >> 16);
     if (!m.name.empty() && (m.name.back() == '/' || (unix && (mode & 0xF000) == 0x4000))) {
@@ -108,6 +122,42 @@ MemberList ReadZipMembers(const std::string& archive) {
   }
   list.ok = true;
   return list;
+}
+
+// "  adding: name (deflated 39%)", "updating: name (stored 0%)": the name before the last
+// " (" once the line is whole.
+std::optional<std::string> ZipMember(const std::string& line) {
+  for (const char* verb : {"adding: ", "updating: "}) {
+    const auto at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at, std::strlen(verb), verb) != 0) continue;
+    std::string name = line.substr(at + std::strlen(verb));
+    const auto cut = name.rfind(" (");
+    if (name.ends_with(")") && cut != std::string::npos) name.resize(cut);
+    return name;
+  }
+  return std::nullopt;
+}
+
+// "  inflating: DIR/name", " extracting: DIR/name", "    linking: DIR/name  -> target".
+LineReading UnzipReading(const std::string& dir) {
+  LineReading reading;
+  reading.member = [prefix = dir + "/"](const std::string& line) -> std::optional<std::string> {
+    for (const char* verb : {"inflating: ", "extracting: ", "linking: "}) {
+      const auto at = line.find_first_not_of(' ');
+      if (at == std::string::npos || line.compare(at, std::strlen(verb), verb) != 0) continue;
+      std::string path = line.substr(at + std::strlen(verb));
+      if (!path.starts_with(prefix)) return std::nullopt;
+      path.erase(0, prefix.size());
+      if (const auto arrow = path.find("  -> "); arrow != std::string::npos) path.resize(arrow);
+      return path;
+    }
+    return std::nullopt;
+  };
+  reading.noise = [](const std::string& line) {
+    return line.starts_with("Archive:  ") || line.find("creating: ") != std::string::npos ||
+           line.starts_with("finishing deferred symbolic links:");
+  };
+  return reading;
 }
 
 class ZipBackend : public Backend {
@@ -132,11 +182,14 @@ class ZipBackend : public Backend {
     return r;
   }
 
-  ToolResult test(const std::string& archive, const Request& request) override {
+  bool testsPacks() const override { return false; }
+
+  ToolResult test(const std::string& archive, const Request& request,
+                  Listener& listener) override {
     std::vector<std::string> argv{kUnzip, "-t"};
     AddPassword(argv, request);
     argv.push_back(archive);
-    HostRun run = RunHostTool(argv, "");
+    HostRun run = RunHostTool(argv, "", {}, Hear(listener, {}));
     ToolResult r;
     r.output = CleanOutput(run.output);
     r.ok = run.succeeded() && Contains(run.output, "No errors detected");
@@ -162,12 +215,18 @@ class ZipBackend : public Backend {
     return ReadZipMembers(archive);
   }
 
-  ToolResult extract(const std::string& archive, const Request& request,
-                     const std::string& dir) override {
-    std::vector<std::string> argv{kUnzip, "-q", "-o"};  // -o: the work directory is ours
+  // unzip gives names made on DOS in this machine's character set: its own listing says how.
+  ToolResult unpackedNames(const std::string& archive, const Request& request,
+                           const std::vector<Member>&) override {
+    return names(archive, request);
+  }
+
+  ToolResult extract(const std::string& archive, const Request& request, const std::string& dir,
+                     Listener& listener) override {
+    std::vector<std::string> argv{kUnzip, "-o"};  // -o: the work directory is ours
     AddPassword(argv, request);
     argv.insert(argv.end(), {archive, "-d", dir});
-    HostRun run = RunHostTool(argv, "");
+    HostRun run = RunHostTool(argv, "", ManyLines(listener.count()), Hear(listener, UnzipReading(dir)));
     ToolResult r;
     r.output = CleanOutput(run.output);
     r.ok = run.succeeded();
@@ -175,22 +234,42 @@ class ZipBackend : public Backend {
     return r;
   }
 
+  // The names go to zip on its input (-@), one a line, so that one run packs a group.
   ToolResult create(const std::string& archive, const Request& request,
-                    const std::vector<SourceFile>& files, const std::string&) override {
+                    const std::vector<SourceFile>& files, const std::string& work,
+                    Listener& listener) override {
     ToolResult r;
+    const HostHooks hooks = Hear(listener, {ZipMember, {}});
+    const std::string list = work + "/names";
     for (const auto& group : GroupByBase(files)) {
-      for (const auto& batch : Batches(group.names)) {
+      const bool listable = std::none_of(group.names.begin(), group.names.end(),
+                                         [](const std::string& n) { return n.find('\n') != std::string::npos; });
+      if (listable) {
+        std::ofstream out(list, std::ios::binary | std::ios::trunc);
+        for (const auto& name : group.names) out << name << '\n';
+        if (!out.flush()) {
+          r.error = "cannot write the list of names (is the disk full?)";
+          return r;
+        }
+      }
+      for (const auto& batch : listable ? std::vector<std::vector<std::string>>{{}}
+                                        : Batches(group.names)) {
         // -nw: names are names, never patterns; -D: no directory entries, as PKZIP.
-        std::vector<std::string> argv{kZip, "-q", "-nw", "-D"};
+        std::vector<std::string> argv{kZip, "-nw", "-D"};
         if (request.level >= 0) argv.push_back("-" + std::to_string(request.level));
         AddPassword(argv, request);
         argv.push_back(archive);
-        argv.push_back("--");
-        argv.insert(argv.end(), batch.begin(), batch.end());
-        HostRun run = RunHostTool(argv, group.base);
-        r.output += CleanOutput(run.output);
-        if (!run.succeeded()) {
-          r.error = RunFailure(run, "zip");
+        HostHooks run = hooks;
+        if (listable) {
+          argv.push_back("-@");
+          run.input = list;
+        } else {
+          argv.push_back("--");
+          argv.insert(argv.end(), batch.begin(), batch.end());
+        }
+        HostRun ran = RunHostTool(argv, group.base, ManyLines(files.size()), run);
+        if (!ran.succeeded()) {
+          r.error = RunFailure(ran, "zip");
           return r;
         }
       }

@@ -25,8 +25,9 @@ class ZooBackend : public Backend {
   ToolResult list(const std::string& archive, const Request& request) override {
     return reader_->list(archive, request);
   }
-  ToolResult test(const std::string& archive, const Request& request) override {
-    return reader_->test(archive, request);
+  ToolResult test(const std::string& archive, const Request& request,
+                  Listener& listener) override {
+    return reader_->test(archive, request, listener);
   }
   ToolResult names(const std::string& archive, const Request& request) override {
     return reader_->names(archive, request);
@@ -35,15 +36,16 @@ class ZooBackend : public Backend {
   MemberList members(const std::string& archive, const Request& request) override {
     return reader_->members(archive, request);
   }
-  ToolResult extract(const std::string& archive, const Request& request,
-                     const std::string& dir) override {
-    return reader_->extract(archive, request, dir);
+  ToolResult extract(const std::string& archive, const Request& request, const std::string& dir,
+                     Listener& listener) override {
+    return reader_->extract(archive, request, dir, listener);
   }
 
   // The writer makes the whole archive anew beside the work copy, keeping the members of
   // the old one that no new file replaces, and then takes its place.
   ToolResult create(const std::string& archive, const Request& request,
-                    const std::vector<SourceFile>& files, const std::string& work) override {
+                    const std::vector<SourceFile>& files, const std::string& work,
+                    Listener& listener) override {
     ToolResult r;
     for (const auto& f : files) {
       if (std::string problem = DosNameProblem(f.stored, "ZOO"); !problem.empty()) {
@@ -53,7 +55,7 @@ class ZooBackend : public Backend {
     }
     const bool existed = ::access(archive.c_str(), F_OK) == 0;
     const std::string made = work + "/writing.zoo";
-    r.error = WriteZooArchive(existed ? archive : "", made, files, request.level != 0);
+    r.error = WriteZooArchive(existed ? archive : "", made, files, request.level != 0, listener);
     if (r.error.empty() && std::rename(made.c_str(), archive.c_str()) != 0) {
       r.error = "cannot move the archive made into place";
     }

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <set>
 
+#include "backend.h"
 #include "host_tool.h"
 #include "platform/dos_names.h"
 #include "zoo/lzh_encoder.h"
@@ -148,7 +151,7 @@ class Source {
   // Reads the whole file from its start, chunk by chunk, with its CRC; fails when the file
   // vanishes or changes on the way.
   template <typename Take>
-  bool read(std::uint16_t& crc, Take take) {
+  bool read(std::uint16_t& crc, Take take, const std::function<void()>& working) {
     crc = 0;
     std::string chunk(kChunk, '\0');
     std::uint64_t done = 0;
@@ -165,6 +168,7 @@ class Source {
         return false;
       }
       if (n == 0) break;
+      working();
       crc = zoo::Crc16(crc, chunk.data(), static_cast<std::size_t>(n));
       take(reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<std::size_t>(n));
       done += static_cast<std::uint64_t>(n);
@@ -314,7 +318,8 @@ std::string CopyKept(const std::string& existing, const std::set<std::string>& r
 }
 
 // One new member: its entry, then its data, then the entry again with what the data gave.
-std::string AddMember(const SourceFile& file, bool compress, Output& out) {
+std::string AddMember(const SourceFile& file, bool compress, Output& out,
+                      const std::function<void()>& working) {
   Source source(file);
   if (!source.ok()) return source.error();
   const Names names = NamesOf(file);
@@ -342,7 +347,7 @@ std::string AddMember(const SourceFile& file, bool compress, Output& out) {
       encoder.output().clear();
       consumed += size;
       gaveUp = consumed >= kTrialBytes && out.position() - dataAt + kEncoderLag >= consumed;
-    });
+    }, working);
     if (!read) return source.error();
     if (!gaveUp) {
       encoder.finish();
@@ -353,7 +358,8 @@ std::string AddMember(const SourceFile& file, bool compress, Output& out) {
   }
   if (stored) {
     std::uint16_t storedCrc = 0;
-    if (!source.read(storedCrc, [&](const unsigned char* data, std::size_t size) { out.put(data, size); })) {
+    if (!source.read(storedCrc, [&](const unsigned char* data, std::size_t size) { out.put(data, size); },
+                     working)) {
       return source.error();
     }
     if (compress && source.size() != 0 && storedCrc != crc) {
@@ -404,7 +410,8 @@ std::string DosNameProblem(const std::string& stored, const char* format) {
 }
 
 std::string WriteZooArchive(const std::string& existing, const std::string& out,
-                            const std::vector<SourceFile>& files, bool compress) {
+                            const std::vector<SourceFile>& files, bool compress,
+                            Listener& listener) {
   Output archive(out);
   if (!archive.ok()) return archive.error();
   std::set<std::string> replaced;
@@ -416,8 +423,19 @@ std::string WriteZooArchive(const std::string& existing, const std::string& out,
     }
   }
   if (!headerWritten) archive.put(zoo::NewHeader());
+  auto lastSign = std::chrono::steady_clock::now();
+  const std::function<void()> working = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastSign < std::chrono::seconds(1)) return;
+    lastSign = now;
+    listener.working();
+  };
   for (const auto& f : files) {
-    if (std::string failure = AddMember(f, compress, archive); !failure.empty()) return failure;
+    listener.reached(f.stored);
+    lastSign = std::chrono::steady_clock::now();
+    if (std::string failure = AddMember(f, compress, archive, working); !failure.empty()) {
+      return failure;
+    }
   }
   archive.put(zoo::EndEntry());
   archive.close();

@@ -11,6 +11,8 @@
 
 namespace dosarc {
 
+class Listener;
+
 // Why a file cannot be stored under `stored` in an archive of `format` ("ZOO", "PAK"), which
 // holds DOS names only, or "" when it can: every part must be a DOS name.
 std::string DosNameProblem(const std::string& stored, const char* format);
@@ -18,8 +20,10 @@ std::string DosNameProblem(const std::string& stored, const char* format);
 // Writes a new archive at `out`: the members of the archive `existing` (none when empty)
 // that no file of `files` replaces, then `files`, compressed when `compress` is set (a file
 // that does not get smaller is stored). "" when done, or one line saying why not; `out` is
-// then left for the caller to remove.
+// then left for the caller to remove. `listener` hears each file (by its stored name) as it
+// is begun, and signs of work on a long one.
 std::string WriteZooArchive(const std::string& existing, const std::string& out,
-                            const std::vector<SourceFile>& files, bool compress);
+                            const std::vector<SourceFile>& files, bool compress,
+                            Listener& listener);
 
 }  // namespace dosarc

@@ -1,4 +1,4 @@
-#include "arc_protection.h"
+#include "arc_common.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +80,42 @@ std::string ProtectArcEntries(const std::string& archive, const std::set<std::st
   if (::fsync(fd) != 0 && failure.empty()) failure = std::strerror(errno);
   ::close(fd);
   return failure;
+}
+
+std::set<std::string> SqueezedEntries(const std::string& archive) {
+  std::set<std::string> names;
+  ArchiveBytes bytes(archive);
+  for (std::uint64_t at = 0;;) {
+    const std::string header = bytes.read(at, 29);
+    if (header.size() < 2 || header[0] != '\x1A' || header[1] == 0) break;
+    const std::size_t size = header[1] == 1 ? 25 : 29;  // method 1 has no original size
+    if (header.size() < size) break;
+    const std::string name = header.substr(2, 13);
+    if (header[1] == 4) names.insert(name.substr(0, name.find('\0')));
+    at += size + Little(header, 15, 4);
+  }
+  return names;
+}
+
+LineReading ArcAdded() {
+  LineReading reading;
+  reading.member = [](const std::string& line) -> std::optional<std::string> {
+    if (!line.starts_with("Adding file:")) return std::nullopt;
+    const auto at = line.find_first_not_of(' ', std::strlen("Adding file:"));
+    if (at == std::string::npos) return std::nullopt;
+    return line.substr(at, line.find(' ', at) - at);  // 8.3 names hold no blanks
+  };
+  reading.noise = [](const std::string& line) {
+    return line.starts_with("Creating new archive:") || line.starts_with("Updating archive:") ||
+           line.starts_with("Creating archive:");
+  };
+  return reading;
+}
+
+HostLimits ArcLimits(std::size_t files) {
+  HostLimits limits;
+  limits.outputBytes = 256 * 1024 + files * 256;
+  return limits;
 }
 
 }  // namespace dosarc
