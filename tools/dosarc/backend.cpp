@@ -75,6 +75,17 @@ std::string CleanOutput(const std::string& raw, std::size_t maxLines) {
   return out;
 }
 
+HostHooks Follow(Listener& listener,
+                 std::function<std::optional<std::string>(const std::string& path)> member) {
+  HostHooks hooks = Hear(listener, {});
+  hooks.look = [&listener, member](int pid) {
+    for (const auto& path : OpenFiles(pid)) {
+      if (const auto printed = member(path)) listener.passed(*printed);
+    }
+  };
+  return hooks;
+}
+
 HostLimits ManyLines(std::size_t members) {
   HostLimits limits;
   limits.outputBytes += members * 1024;

@@ -54,6 +54,10 @@ class Listener {
   virtual void said(const std::string& line) = 0;
   // How many members the run goes through (0: not known), for the output cap.
   virtual std::size_t count() const { return 0; }
+  // For a quiet tool that takes the members in their order: it is at `printed`; those before
+  // it not told yet are told first. passedAll tells the rest, once it is done.
+  virtual void passed(const std::string&) {}
+  virtual void passedAll() {}
 };
 
 // For runs whose lines no one is shown.
@@ -74,6 +78,10 @@ struct LineReading {
 
 // Hooks that turn a tool's lines into what `listener` hears.
 HostHooks Hear(Listener& listener, LineReading reading);
+// Hooks for a quiet tool: its lines are told as they come, and the members by the files it
+// has open (OpenFiles), each turned into a printed name by `member` (nullopt: none).
+HostHooks Follow(Listener& listener,
+                 std::function<std::optional<std::string>(const std::string& path)> member);
 // Limits for a tool that prints a line or more for each of `members` members.
 HostLimits ManyLines(std::size_t members);
 
@@ -175,12 +183,15 @@ class ArchiveBytes {
   ArchiveBytes& operator=(const ArchiveBytes&) = delete;
   bool ok() const { return fd_ >= 0; }
   std::uint64_t size() const { return size_; }
-  // `n` bytes at `offset`; fewer at the end of the file.
+  // `n` bytes at `offset`; fewer at the end of the file. Headers read one after another
+  // come from one read of the file ahead of them.
   std::string read(std::uint64_t offset, std::size_t n) const;
 
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  mutable std::string window_;  // the bytes at windowAt_
+  mutable std::uint64_t windowAt_ = 0;
 };
 
 // Little-endian numbers in a header; 0 past its end.

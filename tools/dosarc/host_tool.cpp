@@ -1,5 +1,6 @@
 #include "host_tool.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -62,6 +63,21 @@ long long TransferredBytes(pid_t pid) {
 
 bool Interrupted() { return interruptFlag != 0; }
 
+std::vector<std::string> OpenFiles(int pid) {
+  std::vector<std::string> paths;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* handle = ::opendir(dir.c_str());
+  if (handle == nullptr) return paths;
+  while (const dirent* e = ::readdir(handle)) {
+    if (e->d_name[0] < '3' && e->d_name[1] == '\0') continue;  // ., input, output
+    char target[4096];
+    const ssize_t n = ::readlinkat(::dirfd(handle), e->d_name, target, sizeof target);
+    if (n > 0 && target[0] == '/') paths.emplace_back(target, static_cast<std::size_t>(n));
+  }
+  ::closedir(handle);
+  return paths;
+}
+
 void InstallInterruptHandlers() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
@@ -74,12 +90,15 @@ bool HostToolPresent(const std::string& path) { return ::access(path.c_str(), X_
 
 namespace {
 
-// Splits what the tool prints into lines for the hooks. A line that grows without end (a
-// tool writing over its own line) is heard again only once it ends.
+// Splits what the tool prints into lines for the hooks. A line still being written is
+// heard once it has waited a moment, and again at most that often while it grows: a tool
+// that prints a progress mark a byte at a time is not answered byte by byte. One that
+// grows without end (a tool writing over its own line) is heard only once it ends.
 class LineSplitter {
  public:
+  using Clock = std::chrono::steady_clock;
   explicit LineSplitter(const HostHooks& hooks) : hooks_(hooks) {}
-  void feed(const char* data, std::size_t size) {
+  void feed(const char* data, std::size_t size, Clock::time_point now) {
     if (!hooks_.line) return;
     std::size_t start = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -89,8 +108,22 @@ class LineSplitter {
       pending_.clear();
       start = i + 1;
     }
-    pending_.append(data + start, size - start);
-    if (start < size && pending_.size() <= kHeardGrowing) hooks_.line(pending_, false);
+    if (start < size) {
+      if (pending_.empty()) begun_ = now;
+      pending_.append(data + start, size - start);
+      grown_ = true;
+    }
+    tick(now);
+  }
+  // Tells a line that has waited, or grown since it was last told.
+  void tick(Clock::time_point now) {
+    if (!hooks_.line || pending_.empty() || !grown_ || pending_.size() > kHeardGrowing ||
+        now - begun_ < kWait) {
+      return;
+    }
+    hooks_.line(pending_, false);
+    grown_ = false;
+    begun_ = now;
   }
   void end() {
     if (hooks_.line && !pending_.empty()) hooks_.line(pending_, true);
@@ -99,8 +132,11 @@ class LineSplitter {
 
  private:
   static constexpr std::size_t kHeardGrowing = 4096;
+  static constexpr auto kWait = std::chrono::milliseconds(100);
   const HostHooks& hooks_;
   std::string pending_;
+  Clock::time_point begun_;
+  bool grown_ = false;
 };
 
 }  // namespace
@@ -174,6 +210,8 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
   auto lastWorking = start;
   bool movedSinceWorking = false;
   LineSplitter lines(hooks);
+  constexpr auto kLookAtFilesEvery = std::chrono::milliseconds(50);
+  auto lastLookAtFiles = start;
   constexpr std::size_t kKeptBytes = 4u << 20;
   std::size_t printed = 0;
   bool killed = false;
@@ -181,10 +219,10 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
     ::kill(-pid, SIGKILL);
     killed = true;
   };
-  char buffer[8192];
+  static char buffer[64 * 1024];
   for (;;) {
     pollfd p{out[0], POLLIN, 0};
-    int ready = ::poll(&p, 1, 200);
+    int ready = ::poll(&p, 1, hooks.look ? 50 : 100);
     if (ready > 0) {
       ssize_t n = ::read(out[0], buffer, sizeof buffer);
       if (n == 0) break;
@@ -195,7 +233,9 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
         const std::size_t taken = std::min(room, static_cast<std::size_t>(n));
         printed += taken;
         run.output.append(buffer, std::min(taken, kKeptBytes - std::min(kKeptBytes, run.output.size())));
-        if (!killed) lines.feed(buffer, taken);
+        if (!killed) lines.feed(buffer, taken, lastProgress);
+        // A tool that prints in dribs and drabs is read in larger pieces.
+        if (static_cast<std::size_t>(n) < 4096 && !killed) ::usleep(5000);
         if (static_cast<std::size_t>(n) > room && !killed) {
           run.capped = true;
           killGroup();
@@ -206,6 +246,11 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
     }
     if (killed) continue;  // drain until the pipe closes
     const auto now = std::chrono::steady_clock::now();
+    lines.tick(now);
+    if (hooks.look && now - lastLookAtFiles >= kLookAtFilesEvery) {
+      lastLookAtFiles = now;
+      hooks.look(pid);
+    }
     if (watched && now - lastLook >= kLookEvery) {
       lastLook = now;
       const long long moved = TransferredBytes(pid);

@@ -42,7 +42,12 @@ struct HostHooks {
   std::function<void(std::string_view line, bool complete)> line;
   // About once a second while the tool reads, writes or prints.
   std::function<void()> working;
+  // Some twenty times a second while the tool runs, with its process id (OpenFiles).
+  std::function<void(int pid)> look;
 };
+
+// The paths of the regular files process `pid` has open, from /proc: where a quiet tool is.
+std::vector<std::string> OpenFiles(int pid);
 
 // argv[0] is the absolute path of the program.
 HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& workingDir,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -130,17 +131,26 @@ ArchiveBytes::~ArchiveBytes() {
 }
 
 std::string ArchiveBytes::read(std::uint64_t offset, std::size_t n) const {
+  constexpr std::size_t kWindow = 64 * 1024;
   if (fd_ < 0 || offset >= size_) return {};
   if (offset + n > size_) n = static_cast<std::size_t>(size_ - offset);
-  std::string out(n, '\0');
+  if (offset >= windowAt_ && offset + n <= windowAt_ + window_.size()) {
+    return window_.substr(static_cast<std::size_t>(offset - windowAt_), n);
+  }
+  const std::size_t want =
+      n > kWindow ? n : static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset));
+  std::string out(want, '\0');
   std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fd_, out.data() + got, n - got, static_cast<off_t>(offset + got));
+  while (got < want) {
+    const ssize_t r = ::pread(fd_, out.data() + got, want - got, static_cast<off_t>(offset + got));
     if (r <= 0) break;
     got += static_cast<std::size_t>(r);
   }
   out.resize(got);
-  return out;
+  if (want > kWindow) return out.substr(0, std::min(n, got));  // too large to keep
+  window_ = std::move(out);
+  windowAt_ = offset;
+  return window_.substr(0, std::min(n, window_.size()));
 }
 
 std::uint64_t Little(const std::string& bytes, std::size_t at, int width) {

@@ -82,14 +82,9 @@ std::string Normal(const std::string& name, bool backslashes) {
 
 // Every member the archive names is in the work directory (names compared as DOS does).
 std::string CheckUnpacked(const Backend& backend, const std::vector<std::string>& names,
-                          const std::string& dir) {
-  std::set<std::string> present;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    present.insert(backend.comparable(it->path().lexically_relative(dir).string()));  // links unresolved
-  }
+                          const WorkTree& tree) {
+  std::set<std::string> present;  // links not followed
+  for (const auto& path : tree.paths()) present.insert(backend.comparable(path));
   for (const std::string& name : names) {
     const std::string plain = Normal(name, false);
     // A tool may take a backslash as a separator.
@@ -119,12 +114,14 @@ class MemberLines : public Listener {
   ~MemberLines() override { finish(); }
 
   void reached(const std::string& printed) override {
-    finish();
-    const std::string line = "  " + verb_ + ": " + shown(printed);
+    if (const auto it = index_.find(printed); it != index_.end()) told_[it->second] = true;
+    // One write a member: the line before it is ended here.
+    const std::string line = (open_ ? "\n  " : "  ") + verb_ + ": " + shown(printed);
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
     open_ = true;
-    column_ = line.size();
+    column_ = line.size() - (line[0] == '\n' ? 1 : 0);
+    beyond_ = 0;
     since_ = std::chrono::steady_clock::now();
   }
   void working() override {
@@ -141,19 +138,42 @@ class MemberLines : public Listener {
     Say(line);
     std::fflush(stdout);
   }
+  void passed(const std::string& printed) override {
+    const auto it = index_.find(printed);
+    if (it == index_.end()) return;
+    while (next_ <= it->second) {
+      if (!told_[next_]) reached(order_[next_]);
+      ++next_;
+    }
+  }
+  void passedAll() override {
+    for (; next_ < order_.size(); ++next_) {
+      if (!told_[next_]) reached(order_[next_]);
+    }
+  }
   // Ends the open line.
   void finish() {
     if (!open_) return;
     std::fputc('\n', stdout);
     std::fflush(stdout);
     open_ = false;
-    beyond_ = 0;
   }
 
  protected:
   virtual std::string shown(const std::string& printed) const = 0;
+  // The members in the order the tool takes them, by the names it prints.
+  void inOrder(const std::string& printed) {
+    if (index_.emplace(printed, order_.size()).second) {
+      order_.push_back(printed);
+      told_.push_back(false);
+    }
+  }
 
  private:
+  std::map<std::string, std::size_t> index_;
+  std::vector<std::string> order_;
+  std::vector<bool> told_;
+  std::size_t next_ = 0;
   std::string verb_;
   bool open_ = false;
   std::size_t column_ = 0;
@@ -165,7 +185,11 @@ class MemberLines : public Listener {
 class PackLines : public MemberLines {
  public:
   PackLines(const Backend& backend, const std::vector<SourceFile>& files) : MemberLines("Adding") {
-    for (const auto& f : files) shown_.emplace(CleanLine(backend.printedName(f), false), f.shown);
+    for (const auto& f : files) {
+      const std::string printed = CleanLine(backend.printedName(f), false);
+      shown_.emplace(printed, f.shown);
+      inOrder(printed);
+    }
   }
   bool knows(const std::string& printed) const override { return shown_.count(printed) != 0; }
   std::size_t count() const override { return shown_.size(); }
@@ -189,19 +213,27 @@ class UnpackLines : public MemberLines {
       : MemberLines("Extracting"), backend_(backend), withDirectories_(withDirectories) {
     destination_ = ShownName(destination);
     if (!destination_.ends_with("\\")) destination_ += "\\";
-    for (const auto& m : members) known_.emplace(backend.comparable(m.name), m.name);
+    for (const auto& m : members) {
+      known_.emplace(backend.comparable(m.name), m.name);
+      if (m.kind == Member::Kind::File || m.kind == Member::Kind::Link) inOrder(m.name);
+    }
     count_ = members.size();
   }
   std::size_t count() const override { return count_; }
   bool knows(const std::string& printed) const override {
     return known_.count(backend_.comparable(printed)) != 0;
   }
+  void reached(const std::string& printed) override { MemberLines::reached(member(printed)); }
+  void passed(const std::string& printed) override { MemberLines::passed(member(printed)); }
 
  protected:
-  // By the member's own name: a tool may print it with substitutes.
-  std::string shown(const std::string& printed) const override {
+  // The member's own name: a tool may print it with substitutes.
+  std::string member(const std::string& printed) const {
     const auto it = known_.find(backend_.comparable(printed));
-    std::string name = Normal(it != known_.end() ? it->second : printed, false);
+    return it != known_.end() ? it->second : printed;
+  }
+  std::string shown(const std::string& memberName) const override {
+    std::string name = Normal(memberName, false);
     if (!withDirectories_) name = name.substr(name.find_last_of('/') + 1);
     for (auto& c : name) c = c == '/' ? '\\' : c;
     return destination_ + Visible(name);
@@ -283,11 +315,12 @@ int Unpack(Backend& backend, const Request& request) {
   if (!r.ok) return Failed(r.error + ". Nothing was unpacked");
   const ToolResult listed = backend.unpackedNames(archive.path, request, members);
   if (!listed.ok) return Failed(listed.error + ". Nothing was unpacked");
-  if (std::string missing = CheckUnpacked(backend, listed.names, work.path()); !missing.empty()) {
+  const WorkTree tree(work.path());
+  if (std::string missing = CheckUnpacked(backend, listed.names, tree); !missing.empty()) {
     return Failed(missing + ". Nothing was unpacked");
   }
   if (Interrupted()) return Failed("interrupted. Nothing was unpacked");
-  const Placement placed = PlaceFiles(work.path(), dest.path, request.withDirectories,
+  const Placement placed = PlaceFiles(tree, dest.path, request.withDirectories,
                                       request.overwrite);
   for (const auto& note : placed.notes) Say(note);
   if (!placed.error.empty()) return Failed(placed.error);

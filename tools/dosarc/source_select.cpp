@@ -1,6 +1,7 @@
 // The files a pack command names: a directory and a mask per source word, walked as a DOS
 // archiver walks them, matching masks against the DOS names the user sees.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -58,16 +59,16 @@ void WalkDirectory(const Walk& walk, const std::string& dir, const std::string& 
     if (name.starts_with(".dosarc-")) continue;  // a stand-in's work directory
     names.push_back(name);
   }
-  ::closedir(handle);
   std::sort(names.begin(), names.end());
   const DosDirectory dos = DosDirectoryOf(dir);
+  const int at = ::dirfd(handle);  // names looked up in it, not walked from the root each time
   for (const auto& name : names) {
     const std::string path = (dir == "/" ? "" : dir) + "/" + name;
     if (walk.excluded.count(path) != 0) continue;
     struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0) continue;
+    if (::fstatat(at, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) continue;
     struct stat target = link;
-    if (S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) != 0) continue;
+    if (S_ISLNK(link.st_mode) && ::fstatat(at, name.c_str(), &target, 0) != 0) continue;
     const std::string stored = storedDir.empty() ? name : storedDir + "/" + name;
     if (S_ISDIR(link.st_mode)) {
       // Linked directories are not followed: they could lead round in a circle.
@@ -81,6 +82,7 @@ void WalkDirectory(const Walk& walk, const std::string& dir, const std::string& 
                           static_cast<std::int64_t>(target.st_size)});
     }
   }
+  ::closedir(handle);
 }
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }

@@ -25,60 +25,53 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// What a tool unpacked: a tree of plain files and directories, and the other kinds of
-// entries (links, devices), which are never moved out.
-struct Node {
-  enum class Kind { File, Directory, Other };
-  std::string name;  // within its directory
-  Kind kind = Kind::File;
-  std::vector<Node> children;  // a directory's, in name order
-  std::size_t files = 0;       // plain files in it and below
-  bool whole = true;  // a directory that can move as it is: plain files below, no empty one
-};
+using Node = WorkTree::Node;
 
-Node Scan(const std::string& path, std::string name, Node::Kind kind) {
+// The directory's entries by the types readdir gives, asking the file system only where it
+// does not tell.
+Node Scan(int parent, const std::string& path, std::string name, Node::Kind kind) {
   Node node{std::move(name), kind, {}, kind == Node::Kind::File ? 1u : 0u, kind != Node::Kind::Other};
   if (kind != Node::Kind::Directory) return node;
-  DIR* handle = ::opendir(path.c_str());
+  const int fd = parent < 0 ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                            : ::openat(parent, node.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* handle = fd < 0 ? nullptr : ::fdopendir(fd);
   if (handle == nullptr) {
+    if (fd >= 0) ::close(fd);
     node.kind = Node::Kind::Other;
     node.whole = false;
     return node;
   }
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, unsigned char>> entries;
   while (const dirent* e = ::readdir(handle)) {
     if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-      names.emplace_back(e->d_name);
+      entries.emplace_back(e->d_name, e->d_type);
     }
   }
-  ::closedir(handle);
-  std::sort(names.begin(), names.end());
-  for (auto& child : names) {
-    const std::string sub = path + "/" + child;
-    struct stat st {};
-    if (::lstat(sub.c_str(), &st) != 0) continue;
-    const Node::Kind k = S_ISDIR(st.st_mode)   ? Node::Kind::Directory
-                         : S_ISREG(st.st_mode) ? Node::Kind::File
-                                               : Node::Kind::Other;
-    node.children.push_back(Scan(sub, std::move(child), k));
+  std::sort(entries.begin(), entries.end());
+  for (auto& [child, type] : entries) {
+    if (type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::fstatat(::dirfd(handle), child.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+    }
+    const Node::Kind k = type == DT_DIR   ? Node::Kind::Directory
+                         : type == DT_REG ? Node::Kind::File
+                                          : Node::Kind::Other;
+    node.children.push_back(Scan(::dirfd(handle), path + "/" + child, std::move(child), k));
     const Node& added = node.children.back();
     node.files += added.files;
     node.whole = node.whole && added.whole;
   }
+  ::closedir(handle);
   node.whole = node.whole && node.files > 0;
   return node;
 }
 
-void Collect(const Node& node, const std::string& rel, Tree& tree) {
+void Paths(const Node& node, const std::string& rel, std::vector<std::string>& out) {
   for (const auto& child : node.children) {
     const std::string sub = rel.empty() ? child.name : rel + "/" + child.name;
-    if (child.kind == Node::Kind::Directory) {
-      Collect(child, sub, tree);
-    } else if (child.kind == Node::Kind::File) {
-      tree.files.push_back(sub);
-    } else {
-      tree.others.push_back(sub);
-    }
+    out.push_back(sub);
+    if (child.kind == Node::Kind::Directory) Paths(child, sub, out);
   }
 }
 
@@ -224,18 +217,21 @@ WorkDir::~WorkDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Tree ListTree(const std::string& dir) {
-  Tree tree;
-  Collect(Scan(dir, "", Node::Kind::Directory), "", tree);
-  return tree;
+WorkTree::WorkTree(const std::string& dir)
+    : dir_(dir), root_(Scan(-1, dir, "", Node::Kind::Directory)) {}
+
+std::vector<std::string> WorkTree::paths() const {
+  std::vector<std::string> out;
+  Paths(root_, "", out);
+  return out;
 }
 
-Placement PlaceFiles(const std::string& staged, const std::string& destination,
+Placement PlaceFiles(const WorkTree& staged, const std::string& destination,
                      bool withDirectories, bool overwrite) {
   Placement result;
-  const Node root = Scan(staged, "", Node::Kind::Directory);
+  const Node& root = staged.root();
   Planner planner(withDirectories, overwrite, result);
-  if (!planner.directory(root, staged, "", destination, true)) {
+  if (!planner.directory(root, staged.dir(), "", destination, true)) {
     result.placed = 0;
     return result;
   }

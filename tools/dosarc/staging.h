@@ -24,13 +24,28 @@ class WorkDir {
   std::string error_;
 };
 
-// The regular files below `dir`, as relative paths with "/", in name order; other kinds of
-// entries (links, devices) are listed in `others`.
-struct Tree {
-  std::vector<std::string> files;
-  std::vector<std::string> others;
+// What a tool left in a work directory, read once: for the check that every member is
+// there, and for putting the files in place.
+class WorkTree {
+ public:
+  struct Node {
+    enum class Kind { File, Directory, Other };  // Other: links, devices, never moved out
+    std::string name;  // within its directory
+    Kind kind = Kind::File;
+    std::vector<Node> children;  // a directory's, in name order
+    std::size_t files = 0;       // plain files in it and below
+    bool whole = true;  // a directory that can move as it is: plain files below, none empty
+  };
+  explicit WorkTree(const std::string& dir);
+  const std::string& dir() const { return dir_; }
+  const Node& root() const { return root_; }
+  // Every entry's path below the directory, with "/".
+  std::vector<std::string> paths() const;
+
+ private:
+  std::string dir_;
+  Node root_;
 };
-Tree ListTree(const std::string& dir);
 
 struct Placement {
   std::size_t placed = 0;           // files now in the destination
@@ -41,7 +56,7 @@ struct Placement {
 // Moves the files unpacked into `staged` into `destination`, keeping their directories or
 // not: a directory the destination lacks moves whole. Fails before moving anything when
 // two files would land on one name, or a file exists and `overwrite` is off.
-Placement PlaceFiles(const std::string& staged, const std::string& destination,
+Placement PlaceFiles(const WorkTree& staged, const std::string& destination,
                      bool withDirectories, bool overwrite);
 
 // Puts a finished file at `target`: beside it must be no file of that name unless

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "backend.h"
 
@@ -78,21 +80,30 @@ MemberList ReadZipMembers(const std::string& archive) {
   if (dirSize > endAt) return damaged();
   const std::uint64_t shift = endAt - dirSize - std::min(dirAt, endAt - dirSize);
   dirAt = endAt - dirSize;
+  // The directory in one read where it is of a sensible size.
+  const std::string directory =
+      dirSize <= (64u << 20) ? bytes.read(dirAt, static_cast<std::size_t>(dirSize)) : "";
+  const auto read = [&](std::uint64_t offset, std::size_t n) {
+    if (offset >= dirAt && offset - dirAt + n <= directory.size()) {
+      return directory.substr(static_cast<std::size_t>(offset - dirAt), n);
+    }
+    return bytes.read(offset, n);
+  };
   std::uint64_t at = dirAt;
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::string entry = bytes.read(at, 46);
+    const std::string entry = read(at, 46);
     if (entry.size() < 46 || entry.compare(0, 4, "PK\x01\x02") != 0) return damaged();
     const std::size_t nameSize = Little(entry, 28, 2);
     const std::size_t extraSize = Little(entry, 30, 2);
     const std::size_t commentSize = Little(entry, 32, 2);
     Member m;
-    m.name = bytes.read(at + 46, nameSize);
+    m.name = read(at + 46, nameSize);
     if (m.name.size() < nameSize) return damaged();
     m.encrypted = (Little(entry, 8, 2) & 1) != 0;
     m.size = static_cast<std::int64_t>(Little(entry, 24, 4));
     if (m.size == 0xFFFFFFFF) {  // in the ZIP64 field, whose first number it is
       m.size = -1;
-      const std::string extra = bytes.read(at + 46 + nameSize, extraSize);
+      const std::string extra = read(at + 46 + nameSize, extraSize);
       for (std::size_t x = 0; x + 4 <= extra.size();) {
         const std::size_t length = Little(extra, x + 2, 2);
         if (Little(extra, x, 2) == 0x0001 && length >= 8 && x + 4 + length <= extra.size()) {
@@ -124,40 +135,15 @@ MemberList ReadZipMembers(const std::string& archive) {
   return list;
 }
 
-// "  adding: name (deflated 39%)", "updating: name (stored 0%)": the name before the last
-// " (" once the line is whole.
-std::optional<std::string> ZipMember(const std::string& line) {
-  for (const char* verb : {"adding: ", "updating: "}) {
-    const auto at = line.find_first_not_of(' ');
-    if (at == std::string::npos || line.compare(at, std::strlen(verb), verb) != 0) continue;
-    std::string name = line.substr(at + std::strlen(verb));
-    const auto cut = name.rfind(" (");
-    if (name.ends_with(")") && cut != std::string::npos) name.resize(cut);
-    return name;
-  }
-  return std::nullopt;
-}
-
-// "  inflating: DIR/name", " extracting: DIR/name", "    linking: DIR/name  -> target".
-LineReading UnzipReading(const std::string& dir) {
-  LineReading reading;
-  reading.member = [prefix = dir + "/"](const std::string& line) -> std::optional<std::string> {
-    for (const char* verb : {"inflating: ", "extracting: ", "linking: "}) {
-      const auto at = line.find_first_not_of(' ');
-      if (at == std::string::npos || line.compare(at, std::strlen(verb), verb) != 0) continue;
-      std::string path = line.substr(at + std::strlen(verb));
-      if (!path.starts_with(prefix)) return std::nullopt;
-      path.erase(0, prefix.size());
-      if (const auto arrow = path.find("  -> "); arrow != std::string::npos) path.resize(arrow);
-      return path;
-    }
-    return std::nullopt;
+// A file open below `dir` (as the system names it, links resolved) as a path below it.
+std::function<std::optional<std::string>(const std::string&)> Below(const std::string& dir) {
+  char* real = ::realpath(dir.c_str(), nullptr);
+  std::string prefix = (real != nullptr ? std::string(real) : dir) + "/";
+  std::free(real);
+  return [prefix](const std::string& path) -> std::optional<std::string> {
+    if (!path.starts_with(prefix)) return std::nullopt;
+    return path.substr(prefix.size());
   };
-  reading.noise = [](const std::string& line) {
-    return line.starts_with("Archive:  ") || line.find("creating: ") != std::string::npos ||
-           line.starts_with("finishing deferred symbolic links:");
-  };
-  return reading;
 }
 
 class ZipBackend : public Backend {
@@ -215,18 +201,26 @@ class ZipBackend : public Backend {
     return ReadZipMembers(archive);
   }
 
-  // unzip gives names made on DOS in this machine's character set: its own listing says how.
+  // unzip gives names made on DOS in this machine's character set: its own listing says how
+  // (ASCII names it leaves as they are).
   ToolResult unpackedNames(const std::string& archive, const Request& request,
-                           const std::vector<Member>&) override {
-    return names(archive, request);
+                           const std::vector<Member>& members) override {
+    for (const auto& m : members) {
+      for (const char c : m.name) {
+        if (static_cast<unsigned char>(c) >= 0x80) return names(archive, request);
+      }
+    }
+    return Backend::unpackedNames(archive, request, members);
   }
 
   ToolResult extract(const std::string& archive, const Request& request, const std::string& dir,
                      Listener& listener) override {
-    std::vector<std::string> argv{kUnzip, "-o"};  // -o: the work directory is ours
+    // Quiet: what unzip is at is seen by the file it has open, which costs it nothing.
+    std::vector<std::string> argv{kUnzip, "-q", "-o"};  // -o: the work directory is ours
     AddPassword(argv, request);
     argv.insert(argv.end(), {archive, "-d", dir});
-    HostRun run = RunHostTool(argv, "", ManyLines(listener.count()), Hear(listener, UnzipReading(dir)));
+    HostRun run = RunHostTool(argv, "", ManyLines(listener.count()), Follow(listener, Below(dir)));
+    if (run.succeeded()) listener.passedAll();
     ToolResult r;
     r.output = CleanOutput(run.output);
     r.ok = run.succeeded();
@@ -234,14 +228,15 @@ class ZipBackend : public Backend {
     return r;
   }
 
-  // The names go to zip on its input (-@), one a line, so that one run packs a group.
+  // The names go to zip on its input (-@), one a line, so that one run packs a group. zip
+  // is quiet: what it is at is seen by the file it has open, which costs it nothing.
   ToolResult create(const std::string& archive, const Request& request,
                     const std::vector<SourceFile>& files, const std::string& work,
                     Listener& listener) override {
     ToolResult r;
-    const HostHooks hooks = Hear(listener, {ZipMember, {}});
     const std::string list = work + "/names";
     for (const auto& group : GroupByBase(files)) {
+      const HostHooks hooks = Follow(listener, Below(group.base));
       const bool listable = std::none_of(group.names.begin(), group.names.end(),
                                          [](const std::string& n) { return n.find('\n') != std::string::npos; });
       if (listable) {
@@ -255,7 +250,7 @@ class ZipBackend : public Backend {
       for (const auto& batch : listable ? std::vector<std::vector<std::string>>{{}}
                                         : Batches(group.names)) {
         // -nw: names are names, never patterns; -D: no directory entries, as PKZIP.
-        std::vector<std::string> argv{kZip, "-nw", "-D"};
+        std::vector<std::string> argv{kZip, "-q", "-nw", "-D"};
         if (request.level >= 0) argv.push_back("-" + std::to_string(request.level));
         AddPassword(argv, request);
         argv.push_back(archive);
@@ -274,6 +269,7 @@ class ZipBackend : public Backend {
         }
       }
     }
+    listener.passedAll();
     r.ok = true;
     return r;
   }
