@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "files/file_browser.h"
+#include "app/files/file_browser.h"
 #include "platform/drives.h"
 #include "platform/host_listing.h"
 #include "platform/scripted_console.h"
-#include "shell/globals.h"
+#include "model/program_state.h"
 #include "ui/crt.h"
 #include "ui/windows.h"
 

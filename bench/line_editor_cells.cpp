@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/scripted_console.h"
-#include "shell/globals.h"
+#include "model/program_state.h"
 #include "ui/crt.h"
 #include "ui/line_editor.h"
 #include "ui/windows.h"

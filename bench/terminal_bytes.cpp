@@ -14,7 +14,7 @@
 #include "platform/drives.h"
 #include "platform/scripted_console.h"
 #include "platform/terminal_renderer.h"
-#include "shell/main_loop.h"
+#include "app/shell/main_loop.h"
 
 namespace vardeno {
 namespace {

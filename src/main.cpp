@@ -5,7 +5,7 @@
 #include "platform/drives.h"
 #include "platform/own_path.h"
 #include "platform/terminal_console.h"
-#include "shell/main_loop.h"
+#include "app/shell/main_loop.h"
 #include "ui/crt.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/globals.h"
+#include "model/program_state.h"
 #include "ui/crt.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/short_string.h"
+#include "platform/short_string.h"
 
 namespace vardeno {
 

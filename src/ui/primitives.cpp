@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "shell/globals.h"
+#include "model/program_state.h"
 #include "ui/crt.h"
 
 namespace vardeno {

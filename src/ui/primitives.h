@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/cp865.h"
-#include "shell/short_string.h"
+#include "platform/short_string.h"
 
 namespace vardeno {
 

@@ -1,7 +1,7 @@
 #include "ui/pull_down_frame.h"
 
-#include "help/help_windows.h"
-#include "shell/main_loop.h"
+#include "app/help/help_windows.h"
+#include "app/shell/main_loop.h"
 #include "ui/crt.h"
 #include "ui/primitives.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/globals.h"
-#include "shell/main_screen.h"
+#include "model/program_state.h"
+#include "app/shell/main_screen.h"
 #include "ui/windows.h"
 
 namespace vardeno {

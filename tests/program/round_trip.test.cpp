@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "archivers/archiver_profiles.h"
+#include "model/archiver_table.h"
 #include "support/program_run.h"
 
 namespace vardeno::testing {

@@ -7,8 +7,8 @@
 
 #include "platform/cp865.h"
 #include "platform/drives.h"
-#include "shell/globals.h"
-#include "shell/main_loop.h"
+#include "model/program_state.h"
+#include "app/shell/main_loop.h"
 #include "ui/crt.h"
 
 namespace vardeno::testing {

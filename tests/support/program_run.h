@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "platform/scripted_console.h"
-#include "shell/setup_record.h"
+#include "model/setup_record.h"
 
 namespace vardeno::testing {
 

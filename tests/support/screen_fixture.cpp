@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/globals.h"
+#include "model/program_state.h"
 #include "ui/crt.h"
 #include "ui/windows.h"
 

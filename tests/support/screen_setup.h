@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/scripted_console.h"
-#include "shell/globals.h"
+#include "model/program_state.h"
 #include "ui/crt.h"
 #include "ui/windows.h"
 

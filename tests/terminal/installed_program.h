@@ -18,8 +18,8 @@
 #include <string>
 
 #include "platform/drives.h"
-#include "shell/globals.h"
-#include "shell/setup_record.h"
+#include "model/program_state.h"
+#include "model/setup_record.h"
 #include "support/program_run.h"
 #include "terminal/tmux_session.h"
 

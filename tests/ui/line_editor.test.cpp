@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/cp865.h"
-#include "shell/globals.h"
+#include "model/program_state.h"
 #include "support/screen_fixture.h"
 #include "ui/crt.h"
 #include "ui/primitives.h"

@@ -1,0 +1,215 @@
+#include "app/packing/pack_start_dialogs.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/archiver_table.h"
+#include "model/program_state.h"
+#include "ui/crt.h"
+#include "ui/line_editor.h"
+#include "ui/pointer_choice.h"
+#include "ui/primitives.h"
+#include "ui/windows.h"
+
+namespace vardeno {
+
+using namespace literals;
+
+namespace {
+
+constexpr int kBlack = 0, kRed = 4, kLightGrey = 7, kYellow = 14, kWhite = 15;
+constexpr int kBlinkingRed = 128 + kRed, kBlinkingWhite = 128 + kWhite;
+
+struct Answer {
+  int column;
+  std::string_view word;
+  std::string_view explanation;  // shown by the help beside the dialog
+};
+
+// The answer row of "Ingen filer er valgt!", on line 4 of DiskErrorWindow.
+constexpr std::string_view kNoFilesAnswerRow = "Fortsæt     Ændre     Afbryd"_cp;
+const Answer kNoFilesAnswers[] = {
+    {2, "Fortsæt"_cp, "\"FORTSÆT\" = overse denne melding"_cp},
+    {14, "Ændre"_cp, "\"ÆNDRE\" = ændre tekst"_cp},
+    {24, "Afbryd"_cp, "\"AFBRYD\" = afbryd kørsel (ESC)"_cp},
+};
+enum NoFilesChoice { kGoOn = 0, kChange = 1, kCancel = 2 };
+
+// The answer row of the sub-directory notice, on line 10.
+constexpr std::string_view kNoticeAnswerRow = "Fortsæt       Afbryd"_cp;
+const Answer kNoticeAnswers[] = {
+    {20, "Fortsæt"_cp, {}},
+    {34, "Afbryd"_cp, {}},
+};
+
+void DrawAnswers(int column, int row, std::string_view answers, int colour,
+                 const Answer& chosen) {
+  text.textColour(colour);
+  WriteAt(column, row, answers);
+  text.textColour(kYellow);
+  WriteAt(chosen.column, row, chosen.word);
+}
+
+struct RootSwitch {
+  Method method;
+  std::size_t slot;
+  std::string_view rootLeftOut;  // line 2
+  std::string_view rootPacked;   // line 3
+};
+
+const RootSwitch kRootSwitches[] = {
+    // Method  slot  root not packed  root packed
+    {kZip,     4,    "-p ",           "-P "},
+    {kArj,     3,    "-r -e1 ",       "-r "},
+    {kRar,     6,    "-ep1 ",         ""},
+};
+
+struct NoticeLine {
+  int column, line;
+  std::string_view text;
+};
+
+// Per group of archivers: the line that starts with the archiver's name, then up to two more.
+struct SubdirText {
+  std::array<std::uint8_t, 3> methods;
+  NoticeLine named;
+  std::array<NoticeLine, 2> more;
+};
+
+const SubdirText kSubdirTexts[] = {
+    {{kZoo, kArc, kPak},
+     {12, 4, " kan IKKE pakke underkataloger!"},
+     {{{10, 6, "Brug istedet Zip,Arj,Sqz,Rar,Uc2 eller Ha!"},
+       {12, 7, "Hvis underkatalogerne skal pakkes med."}}}},
+    {{kLha, kSqz, kHa},
+     {10, 4, " pakker både rod og underkataloger!"_cp},
+     {{{8, 7, "Hvis du selv vil vælge så brug: Zip,Arj,Rar"_cp}, {}}}},
+    {{kDwc},
+     {12, 4, " pakker både rod og underkataloger!"_cp},
+     {{{8, 5, "I en stor bunke dvs katalogerne bliver ikke gemt!"},
+       {10, 7, "Hvis du selv vil vælge så brug: Zip,Arj,Rar"_cp}}}},
+    {{kUc2},
+     {12, 4, " pakker ikke rodkataloget med!"},
+     {{{12, 6, "Men alle underkatalogerne bliver pakket"},
+       {10, 7, "Hvis du selv vil vælge så brug: Zip,Arj,Rar"_cp}}}},
+};
+
+const SubdirText* SubdirTextOf(int method) {
+  for (const SubdirText& t : kSubdirTexts) {
+    for (const std::uint8_t m : t.methods) {
+      if (m == method) return &t;
+    }
+  }
+  return nullptr;
+}
+
+void ChangeFromDir() {
+  CursorOn();
+  windows.InputWindow.setRect(3, 13, 63, 15);
+  OpenWindow(windows.InputWindow);
+  WriteAt(2, 1, "Fra: ");
+  text.write(Setup().FromDir.view());
+  text.gotoXY(7, 1);
+  EditLine(Setup().FromDir, 40);
+  CloseWindow(windows.InputWindow);
+  CursorOff();
+}
+
+}  // namespace
+
+char CheckFileMask() {
+  if (Setup().FileMask.view().find('.') != std::string_view::npos) return 'V';
+  NoFilesDialog();
+  return state.Proceed == 1 ? 'B' : 'V';
+}
+
+void NoFilesHelp(std::string_view explanation) {
+  windows.HelpWindow.Top = 15;
+  OpenWindow(windows.HelpWindow);
+  WriteAt(2, 1, "Eksempel (Ingen filer valgt?):");
+  WriteAt(2, 3, "Der SKAL vælges filer, for eksempel"_cp);
+  WriteAt(2, 4, "C:\\*.* (*.* = alle filer) eller C:\\SPIL\\*.TXT (txt filer)");
+  WriteAt(2, 5, "eller C:\\SPIL\\DOOM.EXE (kun filen DOOM.EXE)");
+  text.textColour(kYellow);
+  WriteAt(15, 7, explanation);
+}
+
+void NoFilesDialog() {
+  Beep(100, 60);
+  state.Proceed = 1;
+  OpenWindow(windows.DiskErrorWindow);
+  text.textColour(kBlinkingWhite);
+  WriteAt(13, 1, "Fejl");
+  text.textColour(kWhite);
+  WriteAt(6, 2, "Ingen filer er valgt!");
+
+  int choice = kGoOn;
+  std::uint8_t key = 0;
+  do {
+    DrawAnswers(2, 4, kNoFilesAnswerRow, kLightGrey, kNoFilesAnswers[choice]);
+    const bool help = Setup().HelpOn == 1;
+    if (help) NoFilesHelp(kNoFilesAnswers[choice].explanation);
+    key = ReadKey();
+    if (help) CloseWindow(windows.HelpWindow);
+    if (key == kScanLeft) choice = choice == kGoOn ? kCancel : choice - 1;
+    if (key == kScanRight) choice = choice == kCancel ? kGoOn : choice + 1;
+    if (key == kEsc) state.Proceed = 0;
+  } while (key != kEnter && key != kEsc);
+  CloseWindow(windows.DiskErrorWindow);
+
+  if (key == kEsc) return;
+  switch (choice) {
+    case kGoOn: state.Proceed = 2; break;
+    case kChange: ChangeFromDir(); break;
+    default: state.Proceed = 0; break;
+  }
+}
+
+void RootChoiceDialog() {
+  windows.HelpWindow.Right = 70;
+  windows.HelpWindow.Bottom = 10;
+  OpenDialog();
+  Beep(700, 50);
+  int line = PointerChoice({2, "Rod katalog skal ikke pakkes med.", "Rod katalog skal pakkes med."});
+  if (line == 0) {
+    state.Proceed = 0;
+    line = 2;
+  }
+  for (const RootSwitch& s : kRootSwitches) {
+    if (s.method == Setup().Method) {
+      Setup().PackSwitches[s.slot] = line == 2 ? s.rootLeftOut : s.rootPacked;
+    }
+  }
+  CloseDialog();
+}
+
+void SubdirNotice(std::string_view name) {
+  const std::string shown(name == "Lzh" ? "Lha" : name);
+  Beep(1500, 50);
+  windows.HelpWindow.Top = 11;
+  OpenWindow(windows.HelpWindow);
+  text.textColour(kBlinkingRed);
+  WriteAt(20, 1, "  VIGTIG BESKED!");
+  text.textColour(kBlack);
+  WriteAt(12, 3, "Du har valgt " + shown + " til, at indpakke");
+  if (const SubdirText* t = SubdirTextOf(Setup().Method)) {
+    WriteAt(t->named.column, t->named.line, shown + std::string(t->named.text));
+    for (const NoticeLine& line : t->more) {
+      if (!line.text.empty()) WriteAt(line.column, line.line, line.text);
+    }
+  }
+
+  int choice = 0;
+  std::uint8_t key = 0;
+  do {
+    DrawAnswers(20, 10, kNoticeAnswerRow, kBlack, kNoticeAnswers[choice]);
+    key = ReadKey();
+    if (key == kScanLeft || key == kScanRight) choice = 1 - choice;
+    if (key == kEsc) choice = 1;
+  } while (key != kEnter && key != kEsc);
+  CloseWindow(windows.HelpWindow);
+  state.Proceed = choice == 0 ? 1 : 0;
+}
+
+}  // namespace vardeno

@@ -1,0 +1,48 @@
+// A fresh program state on a scripted console, with D: over a temporary directory, for
+// running one dialog or the browser by itself and reading the screen it draws.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/drive_fixture.h"
+#include "model/program_state.h"
+#include "ui/crt.h"
+#include "ui/windows.h"
+
+namespace vardeno::testing {
+
+class DriveScreenTest : public ::testing::Test {
+ protected:
+  DriveScreenTest() {
+    ResetProgramState();
+    ResetWindows();
+    text.reset();
+    text.console = &keys;
+    vardeno::console = &keys;
+    vardeno::Setup().SoundOn = 1;
+    vardeno::Setup().HelpOn = 2;
+    text.textColour(7);
+    text.textBackground(0);
+    text.clear();
+  }
+  ~DriveScreenTest() override {
+    text.console = nullptr;
+    vardeno::console = nullptr;
+  }
+
+  // Tones with this frequency and length, in the order sounded.
+  int TonesOf(unsigned hertz, long milliseconds) const {
+    int n = 0;
+    for (const auto& t : keys.tones) n += t.hertz == hertz && t.milliseconds == milliseconds;
+    return n;
+  }
+
+  ScriptedConsole keys;
+  MappedDrive d;
+};
+
+// Attributes on the light grey of most windows.
+inline constexpr int kBlackOnGrey = 0x70, kBlueOnGrey = 0x71, kRedOnGrey = 0x74,
+                     kDarkGreyOnGrey = 0x78;
+
+}  // namespace vardeno::testing

@@ -1,0 +1,109 @@
+// The password question before a pack or unpack run: masked typing, the reminder on an empty
+// password, and the switch it leaves in both password slots.
+#include "app/operations/password_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "model/archiver_table.h"
+#include "model/program_state.h"
+#include "support/screen_fixture.h"
+#include "ui/crt.h"
+#include "ui/windows.h"
+
+namespace vardeno::testing {
+namespace {
+
+constexpr int kRow = 14;  // InputWindow at rows 13 to 15
+
+class PasswordEntryTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    vardeno::Setup().Method = kZip;
+    text.setWindow(2, 4, 79, 23);  // the main window's interior, as the pull-downs leave it
+    CursorOff();
+  }
+  static std::string PackSlot() { return vardeno::Setup().PackSwitches[kPackPasswordSlot].str(); }
+  static std::string UnpackSlot() {
+    return vardeno::Setup().UnpackSwitches[kUnpackPasswordSlot].str();
+  }
+};
+
+struct SwitchCase {
+  Method method;
+  const char* slot;
+};
+
+TEST_F(PasswordEntryTest, ThePasswordIsMaskedLowerCasedAndPrefixedPerArchiver) {
+  const SwitchCase cases[] = {
+      {kZip, " -ssecret "}, {kArj, " -g?secret "}, {kArc, "gsecret "},
+      {kPak, "Gsecret "},   {kRar, " -psecret "},  {kDwc, "gsecret "},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.slot);
+    SetUp();
+    vardeno::Setup().Method = c.method;
+    script.keys("SeCrEt").check([] {
+      EXPECT_EQ(ScreenText(3, 13, 1), "╔");
+      EXPECT_EQ(ScreenText(4, kRow, 17), " Kodeord: ****** ");
+      EXPECT_TRUE(text.screen.cursorVisible);
+    });
+    script.enter();
+    PasswordEntry();
+    EXPECT_EQ(state.Proceed, 1);
+    EXPECT_EQ(state.Password.view(), "secret");
+    EXPECT_EQ(PackSlot(), c.slot);
+    EXPECT_EQ(UnpackSlot(), c.slot);
+    EXPECT_EQ(ScreenText(3, 13, 1), " ");  // the window is closed again
+    EXPECT_FALSE(text.screen.cursorVisible);
+    EXPECT_EQ(text.window().left, 2);
+  }
+}
+
+TEST_F(PasswordEntryTest, AnEmptyPasswordBringsTheReminderUntilOneIsTyped) {
+  script.enter().check([&] {
+    EXPECT_EQ(ScreenText(5, kRow, 51), "Indtast kodeord - Eller tast <Esc> for, at afbryde!");
+    EXPECT_FALSE(text.screen.cursorVisible);
+    EXPECT_EQ(count({2000, 50}), 1);
+  });
+  // Esc in the reminder's wait only ends the wait; the editor comes back.
+  script.esc().check([] {
+    EXPECT_EQ(ScreenText(4, kRow, 13), " Kodeord:    ");
+    EXPECT_EQ(ScreenText(17, kRow, 10), "          ");
+    EXPECT_TRUE(text.screen.cursorVisible);
+  });
+  script.enter();
+  // The second reminder runs its two seconds out.
+  script.pause(std::chrono::seconds(3)).keys("pw").enter();
+  PasswordEntry();
+  EXPECT_TRUE(script.scriptDone());
+  EXPECT_EQ(count({2000, 50}), 2);
+  EXPECT_EQ(state.Proceed, 1);
+  EXPECT_EQ(PackSlot(), " -spw ");
+}
+
+TEST_F(PasswordEntryTest, EscInTheEditorCancelsAndForgetsTheOldPassword) {
+  state.Password = "old";
+  vardeno::Setup().Method = kArj;
+  script.keys("abc").esc();
+  PasswordEntry();
+  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_TRUE(state.Password.empty());
+  EXPECT_EQ(PackSlot(), " -g? ");
+  EXPECT_EQ(UnpackSlot(), " -g? ");
+  EXPECT_EQ(count({2000, 50}), 0);
+}
+
+TEST_F(PasswordEntryTest, AnArchiverWithoutPasswordsGetsNoBarePassword) {
+  vardeno::Setup().Method = kLha;
+  vardeno::Setup().PackSwitches[kPackPasswordSlot] = "stale";
+  script.keys("abc").enter();
+  PasswordEntry();
+  EXPECT_EQ(PackSlot(), "");
+  EXPECT_EQ(UnpackSlot(), "");
+  EXPECT_FALSE(PasswordSwitch(kHa).has_value());
+  EXPECT_EQ(PasswordSwitch(kRar), " -p");
+}
+
+}  // namespace
+}  // namespace vardeno::testing

@@ -1,0 +1,46 @@
+#include "model/archive_kind.h"
+
+#include <gtest/gtest.h>
+
+#include "model/archiver_table.h"
+#include "support/screen_setup.h"
+
+namespace vardeno::testing {
+namespace {
+
+TEST(ArchiveKindFromName, TakesTheKindFromTheExtension) {
+  struct Case {
+    const char* entry;
+    const char* ext;
+    int method;  // after the call; the method before is Arj
+  };
+  const Case cases[] = {
+      {"NY.ZIP\\", "ZIP", kZip},    {"SPIL.HA\\", "HA", kHa},     {"DATA.TXT\\", "TMP", kArj},
+      {"ZIP\\", "ZIP", kZip},       {"README\\", "TMP", kArj},    {".\\", "TMP", kArj},
+      {"..\\", "TMP", kArj},        {"NY.zip\\", "TMP", kArj},    {"A.C\\", "TMP", kArj},
+      {"X.UC2\\", "UC2", kUc2},     {"LANG.NAVN.LZH\\", "LZH", kLha}, {"", "TMP", kArj},
+  };
+  for (const Case& c : cases) {
+    ScreenSetup s;
+    vardeno::Setup().Method = kArj;
+    ArchiveKindFromName(c.entry);
+    EXPECT_EQ(state.ArchiveExt.view(), c.ext) << c.entry;
+    EXPECT_EQ(vardeno::Setup().Method, c.method) << c.entry;
+  }
+}
+
+TEST(ArchiveKindFromName, ReloadsTheProfileEvenWithoutAMatch) {
+  ScreenSetup s;
+  vardeno::Setup().Method = kZip;
+  LoadArchiverProfile();
+  vardeno::Setup().PackSwitches[5] = "-ex ";
+  vardeno::Setup().PackSwitches[9] = "-sx ";
+  state.ArchiverExe = "pkunzip.exe";
+  ArchiveKindFromName("DATA.TXT\\");
+  EXPECT_EQ(vardeno::Setup().PackSwitches[5], "-en ");
+  EXPECT_EQ(vardeno::Setup().PackSwitches[9], "-sx ");  // the password slot is left alone
+  EXPECT_EQ(state.ArchiverExe, "pkzip.exe");
+}
+
+}  // namespace
+}  // namespace vardeno::testing
