@@ -128,8 +128,7 @@ TEST_F(ConfigFile, ACreateFailureIsARunTimeErrorNamingTheFile) {
     FAIL() << "expected the program to stop";
   } catch (const ProgramExit& exit) {
     EXPECT_NE(exit.exitCode, 0);
-    const std::string report = ScreenRow(1) + ScreenRow(2);
-    EXPECT_NE(report.find("GONE\\vardeno.cfg"), std::string::npos) << report;
+    EXPECT_NE(exit.report.find("GONE\\vardeno.cfg"), std::string::npos) << exit.report;
   }
 }
 

@@ -82,8 +82,13 @@ TEST(Windows, ASeventhWindowIsARunTimeError) {
   WindowRecord* six[] = {&windows.MainWindow, &windows.InputWindow, &windows.PickWindow,
                          &windows.ChoiceWindow, &windows.HelpWindow, &windows.BusyWindow};
   for (WindowRecord* w : six) OpenWindow(*w);
-  EXPECT_THROW(OpenWindow(windows.ClockWindow), ProgramExit);
-  EXPECT_NE(ScreenRow(1).find("Runtime error 203"), std::string::npos);
+  try {
+    OpenWindow(windows.ClockWindow);
+    FAIL() << "expected the program to stop";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.exitCode, 203);
+    EXPECT_EQ(exit.report.rfind("Runtime error 203: ", 0), 0u) << exit.report;
+  }
 }
 
 TEST(Bars, TheStatusBarOnRow25FillsItsRowAfterScrolling) {

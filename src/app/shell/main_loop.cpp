@@ -98,6 +98,15 @@ void StartUp(const ProgramSetup& setup) {
 
 }  // namespace
 
+void ShowRunTimeError(std::string_view report) {
+  text.setWindow(1, 1, kScreenColumns, kScreenRows);
+  text.textColour(7);
+  text.textBackground(0);
+  text.clear();
+  text.cursorVisible(true);
+  text.writeLine(report);
+}
+
 std::string HomeDirFromProgramPath(const std::string& dosProgramPath) {
   std::string dir = dosProgramPath.substr(0, 80);
   const auto slash = dir.rfind('\\');
@@ -142,6 +151,7 @@ int RunProgram(Console& programConsole, const ProgramSetup& setup) {
     Shutdown();
   } catch (const ProgramExit& exit) {
     exitCode = exit.exitCode;
+    if (!exit.report.empty()) ShowRunTimeError(exit.report);
   }
   state.ConfigFile.close();
   Present();

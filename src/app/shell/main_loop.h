@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vardeno {
@@ -22,6 +23,9 @@ int RunProgram(Console& console, const ProgramSetup& setup);
 // The DOS path of the program's directory, ending in a backslash (C:\UTIL\ for
 // C:\UTIL\VARDENO.EXE), cut to 80 characters before the last backslash is looked for.
 std::string HomeDirFromProgramPath(const std::string& dosProgramPath);
+
+// The run-time error report on the cleared screen, cursor shown, as the run ends with it.
+void ShowRunTimeError(std::string_view report);
 
 void MainLoop();
 // 81 (the letter Q) when the user answers "Ja", otherwise 0.
