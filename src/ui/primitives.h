@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cp865.h"
+#include "platform/key_codes.h"
 #include "platform/short_string.h"
 
 namespace vardeno {
@@ -13,11 +14,6 @@ namespace vardeno {
 // Key codes of `ReadKeyCode`: 128 + scan code for extended keys.
 inline constexpr std::uint8_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205,
                               kKeyF2 = 188;
-inline constexpr std::uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
-// Second codes of the plain key read.
-inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
-                              kScanHome = 71, kScanEnd = 79, kScanDel = 83, kScanPgUp = 73,
-                              kScanPgDn = 81;
 
 // The plain key read: an extended key arrives as 0, then its scan code.
 std::uint8_t ReadKey();
