@@ -2,22 +2,13 @@
 // beside the program. Every field is a byte or a ShortString, so the struct is the file.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/short_string.h"
+#include "platform/slots.h"
 
 namespace vardeno {
-
-// A fixed array numbered from 1, as the record's slots are.
-template <class T, std::size_t N>
-struct Slots {
-  std::array<T, N> items{};
-  T& operator[](std::size_t n) { return items[n - 1]; }
-  const T& operator[](std::size_t n) const { return items[n - 1]; }
-  static constexpr std::size_t size() { return N; }
-};
 
 struct SetupRecord {
   ShortString<25> CompressionLabel;          // offset 0
