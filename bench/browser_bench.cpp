@@ -61,9 +61,10 @@ void MakeDirectory(const std::filesystem::path& dir) {
   }
 }
 
-void Run(const char* label, bool paced = false) {
+void Run(const DriveTable& drives, const char* label, bool paced = false) {
   ScriptedConsole keys;
   ResetProgramState();
+  state.drives = drives;
   ResetWindows();
   text.reset();
   text.console = &keys;
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
   const Clock::time_point made = Clock::now();
   MakeDirectory(dir);
   std::printf("%d entries written in %.0f ms\n", kEntries, Milliseconds(Clock::now() - made));
-  ResetDrives();
+  DriveTable drives = StandardDrives();
   drives.map('D', dir.string());
   Figures reading;
   for (int i = 0; i < 10; ++i) {
@@ -121,13 +122,13 @@ int main(int argc, char** argv) {
   }
   std::printf("reading the directory and naming its entries: median %.2f ms\n", reading.median());
   ForgetHostDirectories();
-  Run("just written, not read before");
-  Run("just written, listing kept");
+  Run(drives, "just written, not read before");
+  Run(drives, "just written, listing kept");
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   ForgetHostDirectories();
-  Run("settled, not read before");
-  Run("settled, listing kept");
-  Run("settled, kept, a key every 0.3 s", true);
+  Run(drives, "settled, not read before");
+  Run(drives, "settled, listing kept");
+  Run(drives, "settled, kept, a key every 0.3 s", true);
   if (argc <= 1) std::filesystem::remove_all(base);
   return 0;
 }

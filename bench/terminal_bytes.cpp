@@ -73,8 +73,8 @@ int Run() {
   console.step("open the exit dialog again (Esc)").esc();
   console.step("end (Enter)").enter();
 
-  ResetDrives();
   ProgramSetup setup;
+  setup.drives = StandardDrives();
   setup.arguments = {"/s"};
   setup.hostProgramPath = dir + "/vardeno";
   const int exitCode = RunProgram(console, setup);

@@ -25,13 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   ScriptedConsole keys;
-  ResetDrives();
   ResetProgramState();
   ResetWindows();
   text.reset();
   text.console = &keys;
   console = &keys;
-  drives.map('D', dir);
+  state.drives.map('D', dir);
   state.HomeDir = "D:\\";
   try {
     LoadConfig();

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   ProgramSetup setup;
   setup.hostProgramPath = OwnProgramPath(argv[0]);
   for (int i = 1; i < argc; ++i) setup.arguments.emplace_back(argv[i]);
-  ResetDrives();
+  setup.drives = StandardDrives();
   auto terminal = TerminalConsole::open();
   if (!terminal) {
     std::fprintf(stderr, "vardeno: standard input and output must be a terminal\n");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dos_file.h"
+#include "platform/drives.h"
 #include "model/setup_record.h"
 #include "platform/short_string.h"
 
@@ -23,6 +24,7 @@ enum MenuSlot : std::size_t {
 };
 
 struct ProgramState {
+  DriveTable drives;  // the drive letters of the run, over host directories
   SetupRecord setup{};
   DosFile ConfigFile;
 

@@ -24,7 +24,7 @@ std::string ConfigDosPath() { return state.HomeDir.str() + "vardeno.cfg"; }
 
 std::string ConfigHostPath() {
   if (!state.HomeHostDir.empty()) return state.HomeHostDir + "/vardeno.cfg";
-  const HostPath resolved = ResolveDosPath(ConfigDosPath());
+  const HostPath resolved = ResolveDosPath(state.drives, ConfigDosPath());
   if (resolved.ioResult != kIoOk) {
     RunTimeError(resolved.ioResult, "cannot reach the configuration file " + ConfigDosPath());
   }

@@ -68,11 +68,9 @@ class ConfigFile : public ::testing::Test {
   // D: over the test's own directory: an alias of a directory in /tmp can shift while
   // other tests create their directories beside it.
   void SetUp() override {
-    ResetDrives();
-    drives.map('D', dir.path().string());
+    state.drives.map('D', dir.path().string());
     state.HomeDir = "D:\\";
   }
-  void TearDown() override { ResetDrives(); }
   std::filesystem::path file() const { return dir / "vardeno.cfg"; }
   std::string record(const SetupRecord& r) const {
     return std::string(reinterpret_cast<const char*>(&r), sizeof r);

@@ -50,9 +50,9 @@ std::string ScreenRow(int row) { return ScreenText(1, row, kScreenColumns); }
 int ScreenAttribute(int column, int row) { return text.screen.page.attribute(column, row); }
 
 int ProgramRun::run(std::vector<std::string> arguments) {
-  ResetDrives();
-  for (const auto& [letter, root] : mappedDrives) drives.map(letter, root.string());
   ProgramSetup setup;
+  setup.drives = StandardDrives();
+  for (const auto& [letter, root] : mappedDrives) setup.drives.map(letter, root.string());
   setup.arguments = std::move(arguments);
   setup.hostProgramPath = programPath().string();
   return RunProgram(console, setup);

@@ -56,8 +56,7 @@ class ShortTempDir {
 
 // The DOS form of a host directory, with its trailing backslash.
 inline std::string DosDirectory(const fs::path& host) {
-  ResetDrives();
-  return DosPathOfHost(host.string()) + "\\";
+  return DosPathOfHost(StandardDrives(), host.string()) + "\\";
 }
 
 // A configuration record as a file holds it: the defaults, changed by `edit`.

@@ -22,7 +22,7 @@ struct Walk {
 };
 
 std::string DosBaseName(const std::string& hostPath) {
-  const std::string dos = vardeno::DosPathOfHost(hostPath);
+  const std::string dos = vardeno::DosPathOfHost(Drives(), hostPath);
   const auto cut = dos.find_last_of('\\');
   return cut == std::string::npos ? dos : dos.substr(cut + 1);
 }
@@ -70,7 +70,7 @@ std::string AsGivenPrefix(const std::string& dosDir, const std::string& hostDir)
   std::string drive = dosDir.size() >= 2 && dosDir[1] == ':' ? dosDir.substr(0, 2) : "";
   const std::string rest = dosDir.substr(drive.size());
   const bool absolute = !rest.empty() && rest[0] == '\\';
-  const auto base = vardeno::ResolveDosPath(drive + (absolute ? "\\" : "."));
+  const auto base = vardeno::ResolveDosPath(Drives(), drive + (absolute ? "\\" : "."));
   if (base.ioResult != 0) return {};
   std::string root = base.path == "/" ? "" : base.path;
   if (hostDir == base.path) return {};

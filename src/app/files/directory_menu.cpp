@@ -63,7 +63,7 @@ void CreateDirectory() {
   state.NoDriveChange = 1;
   if (state.Proceed != 0) CheckDrive(name.empty() ? ' ' : name.at(1));
   if (state.Proceed != 0) {
-    const int code = MakeDirectory(name);
+    const int code = MakeDirectory(state.drives, name);
     const CreateResult& result = ResultFor(code);
     std::string line(result.before);
     line += name.view();

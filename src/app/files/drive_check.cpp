@@ -54,7 +54,7 @@ void RemoveBusyMarker() { CloseWindow(windows.BusyWindow); }
 // One probe of the drive in ProbeName; Proceed 3 when it passed.
 void ProbeOnce() {
   ShowBusyMarker();
-  const ProbeOutcome probe = ProbeWrite(state.ProbeName.view());
+  const ProbeOutcome probe = ProbeWrite(state.drives, state.ProbeName.view());
   const std::string drive(1, state.ProbeName.at(1));
   if (probe.create == kIoOk && probe.erase == kIoOk) {
     state.Proceed = 3;
@@ -66,7 +66,7 @@ void ProbeOnce() {
   } else if (probe.create == kIoAccessDenied || probe.create == kReadFault) {
     // Refused: still usable for reading when nothing named like the probe is in the way.
     DirectorySearch search;
-    search.FindFirst(state.ProbeName.str() + "*.*", kAttrAnyFile);
+    search.FindFirst(state.drives, state.ProbeName.str() + "*.*", kAttrAnyFile);
     RemoveBusyMarker();
     if (search.DosError == kIoNoMoreFiles) {
       state.Proceed = 3;

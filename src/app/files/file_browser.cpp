@@ -51,7 +51,7 @@ class Browser {
   void EmptyChain();
   std::string ChainPath() const;
   std::string RootTail() const;
-  void Search() { search_.FindFirst(state.BrowsePath.str() + "*.*", kAttrAnyFile); }
+  void Search() { search_.FindFirst(state.drives, state.BrowsePath.str() + "*.*", kAttrAnyFile); }
   void DrawPathLine();
   void DrawHints();
   void ShowPathError();
@@ -180,7 +180,7 @@ void Browser::ListEntry() {
   path += name == ".." ? "." : name;
   std::uint8_t attr = 0;
   PageEntry& entry = page_[static_cast<std::size_t>(writeRow_)];
-  if (GetFileAttributes(path, attr) != 0) {
+  if (GetFileAttributes(state.drives, path, attr) != 0) {
     entry.plain = true;
     text.textColour(8);
   } else {

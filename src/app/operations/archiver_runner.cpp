@@ -86,7 +86,7 @@ void RunArchiver(std::string_view exeName) {
   text.setWindow(1, 1, kScreenColumns, kScreenRows);
   text.clear();
   const int code =
-      RunChildProgram(program, state.CommandLine.view().substr(0, kCommandTailLimit), text, *console);
+      RunChildProgram(state.drives, program, state.CommandLine.view().substr(0, kCommandTailLimit), text, *console);
   if (code != 0) {
     ReportFailedStart(code);
   } else {

@@ -91,17 +91,17 @@ void DeleteFile() {
   if (state.Proceed == 0) return;
   windows.InputWindow.Right = 40;
   // The file must be a file (never a directory) and open for reading and writing.
-  const HostPath host = ResolveDosPath(state.TargetFile);
+  const HostPath host = ResolveDosPath(state.drives, state.TargetFile);
   std::uint8_t attributes = 0;
   DosFile probe;
-  if (!whole || host.ioResult != kIoOk || GetFileAttributes(state.TargetFile, attributes) != kIoOk ||
+  if (!whole || host.ioResult != kIoOk || GetFileAttributes(state.drives, state.TargetFile, attributes) != kIoOk ||
       (attributes & kAttrDirectory) != 0 || probe.openExisting(host.path) != kIoOk) {
     Message("        Filen er ikke fundet!");
   } else {
     probe.close();
     DeleteConfirmDialog(shownName);
     if (state.Proceed != 0) {
-      Message(EraseFile(state.TargetFile) == kIoOk ? "        Filen er nu slettet!"
+      Message(EraseFile(state.drives, state.TargetFile) == kIoOk ? "        Filen er nu slettet!"
                                             : "        Filen kunne ikke slettes!");
     }
   }
@@ -131,7 +131,7 @@ void DosShell() {
   text.writeLine();
   text.writeLine("Skriv EXIT for, at vende tilbage til Vardeno....");
   CursorOn();
-  RunShell(text, *console);
+  RunShell(state.drives, text, *console);
   CursorOff();
 }
 

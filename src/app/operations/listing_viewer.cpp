@@ -36,7 +36,7 @@ void ListingViewer() {
   name.cutTo(name.size() == 0 ? 0 : name.size() - 1);
   if (!entry.empty()) entry.cutTo(entry.size() - 1);
 
-  const HostPath host = ResolveDosPath(name);
+  const HostPath host = ResolveDosPath(state.drives, name);
   TextFileReader file;
   if (host.ioResult != kIoOk || file.open(host.path) != kIoOk) return;
 

@@ -85,7 +85,7 @@ void StartUp(const ProgramSetup& setup) {
       EndProgram(0);
     }
   }
-  state.HomeDir = HomeDirFromProgramPath(DosPathOfHost(setup.hostProgramPath));
+  state.HomeDir = HomeDirFromProgramPath(DosPathOfHost(state.drives, setup.hostProgramPath));
   state.HomeHostDir = setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/'));
   state.BrowseStart = 0;
   LoadConfig();
@@ -140,6 +140,7 @@ std::uint8_t ExitDialog() {
 
 int RunProgram(Console& programConsole, const ProgramSetup& setup) {
   ResetProgramState();
+  state.drives = setup.drives;
   ResetWindows();
   text.reset();
   text.console = &programConsole;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drives.h"
+
 namespace vardeno {
 
 class Console;
@@ -14,6 +16,7 @@ class Console;
 struct ProgramSetup {
   std::vector<std::string> arguments;  // without the program name
   std::string hostProgramPath;         // the program file, as the host names it
+  DriveTable drives;                   // the drive letters the run sees
 };
 
 // Runs the whole program on `console` and returns its exit code. Global state is reset

@@ -72,7 +72,7 @@ TEST_F(DriveCheckTest, AnEmptyDisketteDriveAsksAndPassesOnceADisketteIsIn) {
   keys.right().check([&] {
     EXPECT_EQ(DialogAttribute(7, 5), kGreyOnRed);
     EXPECT_EQ(DialogAttribute(21, 5), kYellowOnRed);
-    drives.map('A', d.root().string());  // the diskette goes in
+    state.drives.map('A', d.root().string());  // the diskette goes in
   });
   keys.enter();
   CheckDrive('a');
@@ -132,7 +132,7 @@ TEST_F(DriveCheckTest, SkiftDrevTestsTheChosenDrive) {
 }
 
 TEST_F(DriveCheckTest, AMissingCurrentDirectoryReportsThePath) {
-  drives.drive('D').currentDir = "\\GONE";
+  state.drives.drive('D').currentDir = "\\GONE";
   keys.check([] { EXPECT_EQ(Dialog(8, 3, 26), "      Stien er ikke fundet"); }).esc();
   CheckDrive('d');
   EXPECT_EQ(state.Proceed, 0);

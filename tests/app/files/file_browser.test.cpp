@@ -277,7 +277,7 @@ TEST_F(BrowserTest, ChangingDriveForgetsThePreviousDrivesDirectories) {
   d.makeDir("sub");
   const TempDir other;
   std::filesystem::create_directory(other / "x");
-  drives.map('E', other.path().string());
+  state.drives.map('E', other.path().string());
   StartAt("d:\\sub\\");
   keys.key('e').check([] {
     EXPECT_EQ(At(2, 1, 4), "e:\\ ");
@@ -302,7 +302,7 @@ struct WatchingConsole : ScriptedConsole {
 TEST_F(BrowserTest, ADriveKeyShowsVentWhileTheNewDriveIsSearched) {
   const TempDir other;
   std::filesystem::create_directory(other / "x");
-  drives.map('E', other.path().string());
+  state.drives.map('E', other.path().string());
   WatchingConsole watching;
   text.console = &watching;
   vardeno::console = &watching;
@@ -326,7 +326,7 @@ TEST_F(BrowserTest, FunctionKeysActAsDriveLettersAndABadDriveCanEndTheRun) {
   // C: is the host's root; its current directory here is the test's own.
   std::string current = d.root().string();
   std::replace(current.begin(), current.end(), '/', '\\');
-  drives.drive('C').currentDir = current;
+  state.drives.drive('C').currentDir = current;
   StartAt("d:\\");
   d.makeFile("a");
   keys.extended(67).check([] { EXPECT_EQ(At(2, 1, 4), "c:\\ "); });  // F9 is "C"

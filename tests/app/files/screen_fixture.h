@@ -15,6 +15,7 @@ class DriveScreenTest : public ::testing::Test {
  protected:
   DriveScreenTest() {
     ResetProgramState();
+    state.drives = d.drives;
     ResetWindows();
     text.reset();
     text.console = &keys;

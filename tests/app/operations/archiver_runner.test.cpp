@@ -39,8 +39,8 @@ class ArchiverRun : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
-    ResetDrives();
-    drives.map('D', dir.path().string());
+    state.drives = StandardDrives();
+    state.drives.map('D', dir.path().string());
     fs::create_directory(dir / "prg");
     for (const char* name : {"pkzip.exe", "pkunzip.exe", "arj.exe", "lha.exe", "Zoo.exe",
                              "pkpak.exe", "pkunpak.exe", "sqz.exe", "pak.exe", "rar.exe",
@@ -57,7 +57,6 @@ class ArchiverRun : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("VARDENO_TEST_RECORD");
     console = nullptr;
-    ResetDrives();
     ResetProgramState();
   }
   void Load(int method) {
@@ -271,7 +270,7 @@ TEST_F(ArchiverRun, AFailedStartIsReportedWithItsCodeAndText) {
 }
 
 TEST_F(ArchiverRun, AnEmptyProgramDirLooksInTheCurrentDirectoryOnly) {
-  drives.map('C', (dir / "prg").string());  // the current directory of C: is its root now
+  state.drives.map('C', (dir / "prg").string());  // the current directory of C: is its root now
   vardeno::Setup().ProgramDir.clear();
   state.CommandLine = "l ny";
   scripted.enter();

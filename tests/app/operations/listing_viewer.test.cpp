@@ -14,11 +14,10 @@ namespace {
 class Viewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDrives();
-    drives.map('D', dir.path().string());
+    state.drives = StandardDrives();
+    state.drives.map('D', dir.path().string());
     vardeno::Setup().SoundOn = 1;
   }
-  void TearDown() override { ResetDrives(); }
   void show(const std::string& name, const std::string& content) {
     WriteFile(dir / name, content);
     state.BrowsePath = "d:\\";
