@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/shell/main_screen.h"
+#include "app/shell/run.h"
+#include "model/archiver_table.h"
+#include "model/setup_record.h"
 #include "platform/drives.h"
 #include "platform/program_exit.h"
 #include "platform/scripted_console.h"
-#include "model/program_state.h"
-#include "app/shell/main_screen.h"
-#include "model/setup_record.h"
-#include "model/archiver_table.h"
-#include "ui/crt.h"
 #include "ui/windows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,23 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   ScriptedConsole keys;
-  ResetProgramState();
-  ResetWindows();
-  text.reset();
-  text.console = &keys;
-  console = &keys;
-  state.drives.map('D', dir);
-  state.HomeDir = "D:\\";
+  Run run(keys);
+  run.drives.map('D', dir);
+  run.HomeDir = "D:\\";
   try {
-    LoadConfig();
-    LoadArchiverProfile();
-    OpenWindow(windows.MainWindow);
-    DrawPanels();
-    RefreshPanels(PanelKind::Pack);
-    RefreshPanels(PanelKind::Unpack);
-    CloseWindow(windows.MainWindow);
+    LoadConfig(run);
+    LoadArchiverProfile(run);
+    OpenWindow(run, run.windows.MainWindow);
+    DrawPanels(run);
+    UpdateAndRefreshPanels(run, PanelKind::Pack);
+    UpdateAndRefreshPanels(run, PanelKind::Unpack);
+    CloseWindow(run, run.windows.MainWindow);
   } catch (const ProgramExit&) {
   }
-  state.ConfigFile.close();
   return 0;
 }

@@ -6,20 +6,20 @@
 #include "platform/own_path.h"
 #include "platform/terminal_console.h"
 #include "app/shell/main_loop.h"
-#include "ui/crt.h"
+#include "app/shell/run.h"
 
 int main(int argc, char** argv) {
   using namespace vardeno;
   ProgramSetup setup;
   setup.hostProgramPath = OwnProgramPath(argv[0]);
   for (int i = 1; i < argc; ++i) setup.arguments.emplace_back(argv[i]);
-  setup.drives = StandardDrives();
   auto terminal = TerminalConsole::open();
   if (!terminal) {
     std::fprintf(stderr, "vardeno: standard input and output must be a terminal\n");
     return 1;
   }
-  const int exitCode = RunProgram(*terminal, setup);
-  terminal->close(text.screen);
+  Run run(*terminal, StandardDrives());
+  const int exitCode = RunProgram(run, setup);
+  terminal->close(run.text.screen);
   return exitCode;
 }

@@ -5,7 +5,7 @@
 
 namespace vardeno {
 
-void ArchiveKindFromName(std::string_view entry) {
+void ArchiveKindFromName(ProgramState& state, std::string_view entry) {
   std::string_view name = entry.substr(0, 14);
   ShortString<3>& ext = state.ArchiveExt;
   ext = "   ";
@@ -25,14 +25,14 @@ void ArchiveKindFromName(std::string_view entry) {
     if (ext == " HA") ext = "HA";
     for (int method = 1; method <= 11; ++method) {
       if (ext == ProfileOf(method)->extension) {
-        Setup().Method = static_cast<std::uint8_t>(method);
+        state.setup.Method = static_cast<std::uint8_t>(method);
         matched = true;
         break;
       }
     }
   }
   if (!matched) ext = "TMP";
-  LoadArchiverProfile();
+  LoadArchiverProfile(state);
 }
 
 }  // namespace vardeno

@@ -7,6 +7,8 @@ namespace vardeno {
 
 // Sets ArchiveExt from the entry's extension (or "TMP"), Method on a known extension, and
 // reloads the archiver profile in every case. The entry ends in the browser's backslash.
-void ArchiveKindFromName(std::string_view entry);
+struct ProgramState;
+
+void ArchiveKindFromName(ProgramState& state, std::string_view entry);
 
 }  // namespace vardeno

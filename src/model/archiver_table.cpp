@@ -1,7 +1,6 @@
 #include "model/archiver_table.h"
 
 #include "model/program_state.h"
-#include "ui/primitives.h"
 
 namespace vardeno {
 
@@ -55,15 +54,15 @@ const ArchiverProfile* ProfileOf(int method) {
   return method >= 1 && method <= 11 ? &kProfiles[method - 1] : nullptr;
 }
 
-bool MethodIsOneOf(std::initializer_list<int> methods) {
+bool MethodIsOneOf(const SetupRecord& record, std::initializer_list<int> methods) {
   for (const int m : methods) {
-    if (Setup().Method == m) return true;
+    if (record.Method == m) return true;
   }
   return false;
 }
 
-void LoadArchiverProfile() {
-  SetupRecord& r = Setup();
+void LoadArchiverProfile(ProgramState& state) {
+  SetupRecord& r = state.setup;
   state.ArchiverExe.clear();
   r.CompressionLabel = "Normal";
   const ArchiverProfile* profile = ProfileOf(r.Method);
@@ -76,7 +75,6 @@ void LoadArchiverProfile() {
     if (const auto& value = profile->unpack[slot - 1]) r.UnpackSwitches[slot] = *value;
   }
   r.CompressionLabel = profile->compressionLabel;
-  if (r.Method == kHa) WriteAt(59, 11, "ASC");
 }
 
 }  // namespace vardeno

@@ -30,10 +30,13 @@ struct ArchiverProfile {
 // The profile of a Method 1..11, or null.
 const ArchiverProfile* ProfileOf(int method);
 
-// True when the current Method is one of these.
-bool MethodIsOneOf(std::initializer_list<int> methods);
+struct ProgramState;
+struct SetupRecord;
 
-// Copies the profile of the current Method into ArchiverExe and the record's slots.
-void LoadArchiverProfile();
+// True when the record's Method is one of these.
+bool MethodIsOneOf(const SetupRecord& record, std::initializer_list<int> methods);
+
+// Copies the profile of the record's Method into ArchiverExe and the record's slots.
+void LoadArchiverProfile(ProgramState& state);
 
 }  // namespace vardeno

@@ -1,15 +1,17 @@
-// The program's global state, in one plain structure so that a run can start afresh
-// (tests run the whole program several times in one process).
+// What a run of the program knows and changes beside the screen: the drive table, the
+// setup record with the file it came from, and the other state the menus share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/dos_file.h"
 #include "platform/drives.h"
-#include "model/setup_record.h"
 #include "platform/short_string.h"
+#include "platform/slots.h"
+#include "model/setup_record.h"
 
 namespace vardeno {
 
@@ -24,9 +26,14 @@ enum MenuSlot : std::size_t {
 };
 
 struct ProgramState {
+  ProgramState() = default;
+  explicit ProgramState(DriveTable driveTable) : drives(std::move(driveTable)) {}
+
   DriveTable drives;  // the drive letters of the run, over host directories
   SetupRecord setup{};
   DosFile ConfigFile;
+  // Record 0 as the file held it when the run began; none for a file this run created.
+  std::optional<SetupRecord> recordOnDisk;
 
   ShortString<80> HomeDir;
   // The same directory as the host names it. The DOS form may use aliases that a change
@@ -39,20 +46,6 @@ struct ProgramState {
   ShortString<25> Password;
 
   Slots<std::uint16_t, 6> MenuItem{};
-  std::uint8_t Proceed = 1;
-
-  ShortString<80> BrowsePath;
-  ShortString<14> BrowseEntry;
-  std::uint8_t BrowseStart = 0;
-  std::uint8_t NoDriveChange = 0;
-  ShortString<6> ProbeName;
 };
-
-// The one instance; `ResetProgramState` gives a fresh one.
-extern ProgramState state;
-void ResetProgramState();
-
-// The record, as every part of the program reads and writes it.
-inline SetupRecord& Setup() { return state.setup; }
 
 }  // namespace vardeno

@@ -8,25 +8,18 @@
 #include "platform/io_result.h"
 #include "platform/program_exit.h"
 #include "model/program_state.h"
-#include "ui/crt.h"
-#include "ui/primitives.h"
 
 namespace vardeno {
 
-using namespace literals;
-
 namespace {
 
-// Record 0 as the file held it when the run began; none for a file this run created.
-std::optional<SetupRecord> recordOnDisk;
+std::string ConfigDosPath(const ProgramState& state) { return state.HomeDir.str() + "vardeno.cfg"; }
 
-std::string ConfigDosPath() { return state.HomeDir.str() + "vardeno.cfg"; }
-
-std::string ConfigHostPath() {
+std::string ConfigHostPath(const ProgramState& state) {
   if (!state.HomeHostDir.empty()) return state.HomeHostDir + "/vardeno.cfg";
-  const HostPath resolved = ResolveDosPath(state.drives, ConfigDosPath());
+  const HostPath resolved = ResolveDosPath(state.drives, ConfigDosPath(state));
   if (resolved.ioResult != kIoOk) {
-    RunTimeError(resolved.ioResult, "cannot reach the configuration file " + ConfigDosPath());
+    RunTimeError(resolved.ioResult, "cannot reach the configuration file " + ConfigDosPath(state));
   }
   return resolved.path;
 }
@@ -41,38 +34,26 @@ void CutOverlongStrings(SetupRecord& r) {
   r.ArchiveName.clampLength();
 }
 
-void ShowConfigError() {
-  text.clear();
-  text.writeLine();
-  text.writeLine();
-  text.writeLine();
-  text.write(7);
-  text.writeLine("                           Fejl i VARDENO.CFG!"_cp);
-  text.writeLine("                     Slet vardeno.cfg og prøv igen."_cp);
-  TimedWait(5);
-  EndProgram(0);
-}
-
 // After a failed write (a full disk or a file-size limit can stop it half-way): the
 // record as it was, or the empty file again, so that no part of a record is left. What
 // fails here too has failed already; the report that follows is about the first failure.
-void PutBackEarlierContent(DosFile& file, const std::string& host) {
-  if (recordOnDisk) {
-    if (file.seek(0) == kIoOk) (void)file.write(&*recordOnDisk, sizeof *recordOnDisk);
+void PutBackEarlierContent(const ProgramState& state, DosFile& file, const std::string& host) {
+  if (state.recordOnDisk) {
+    if (file.seek(0) == kIoOk) (void)file.write(&*state.recordOnDisk, sizeof *state.recordOnDisk);
   } else {
     (void)file.create(host);
   }
 }
 
-[[noreturn]] void ConfigFailure(int code, const char* what, const std::string& host) {
-  RunTimeError(code, std::string(what) + " the configuration file " + ConfigDosPath() + " (" +
-                         host + ")");
+[[noreturn]] void ConfigFailure(const ProgramState& state, int code, const char* what,
+                                const std::string& host) {
+  RunTimeError(code, std::string(what) + " the configuration file " + ConfigDosPath(state) +
+                         " (" + host + ")");
 }
 
 }  // namespace
 
-void SetDefaults() {
-  SetupRecord& r = Setup();
+void SetDefaults(SetupRecord& r) {
   for (auto& slot : r.PackSwitches.items) slot.clear();
   for (auto& slot : r.UnpackSwitches.items) slot.clear();
   r.FromDir = "c:\\";
@@ -88,29 +69,33 @@ void SetDefaults() {
   for (std::size_t i = 1; i <= 8; ++i) r.Colours[i] = colours[i - 1];
 }
 
-void LoadConfig() {
-  const std::string host = ConfigHostPath();
+ConfigLoad LoadConfig(ProgramState& state) {
+  const std::string host = ConfigHostPath(state);
   DosFile& file = state.ConfigFile;
   if (file.openExisting(host) != kIoOk) {
-    if (const int code = file.create(host); code != kIoOk) ConfigFailure(code, "cannot create", host);
-    recordOnDisk.reset();
-    SetDefaults();
-    return;
+    if (const int code = file.create(host); code != kIoOk) {
+      ConfigFailure(state, code, "cannot create", host);
+    }
+    state.recordOnDisk.reset();
+    SetDefaults(state.setup);
+    return ConfigLoad::Created;
   }
   SetupRecord loaded;
   if (file.seek(0) != kIoOk || file.read(&loaded, sizeof loaded) != kIoOk) {
     file.close();
-    ShowConfigError();
+    return ConfigLoad::TooShort;
   }
-  recordOnDisk = loaded;
-  Setup() = loaded;
-  CutOverlongStrings(Setup());
-  Setup().PackSwitches[kPackPasswordSlot].clear();
-  Setup().UnpackSwitches[kUnpackPasswordSlot].clear();
+  state.recordOnDisk = loaded;
+  SetupRecord& r = state.setup;
+  r = loaded;
+  CutOverlongStrings(r);
+  r.PackSwitches[kPackPasswordSlot].clear();
+  r.UnpackSwitches[kUnpackPasswordSlot].clear();
+  return ConfigLoad::Read;
 }
 
-void SaveConfig() {
-  SetupRecord& r = Setup();
+void SaveConfig(ProgramState& state) {
+  SetupRecord& r = state.setup;
   CutOverlongStrings(r);
   r.PackSwitches[kPackPasswordSlot].clear();
   r.UnpackSwitches[kUnpackPasswordSlot].clear();
@@ -118,14 +103,16 @@ void SaveConfig() {
   // typed in this run reaches the disk in any form.
   r.PackSwitches[kPackPasswordSlot].chars.fill(0);
   r.UnpackSwitches[kUnpackPasswordSlot].chars.fill(0);
-  const std::string host = ConfigHostPath();
+  const std::string host = ConfigHostPath(state);
   DosFile& file = state.ConfigFile;
-  if (const int code = file.seek(0); code != kIoOk) ConfigFailure(code, "cannot position in", host);
-  if (const int code = file.write(&r, sizeof r); code != kIoOk) {
-    PutBackEarlierContent(file, host);
-    ConfigFailure(code, "cannot write", host);
+  if (const int code = file.seek(0); code != kIoOk) {
+    ConfigFailure(state, code, "cannot position in", host);
   }
-  if (const int code = file.close(); code != kIoOk) ConfigFailure(code, "cannot close", host);
+  if (const int code = file.write(&r, sizeof r); code != kIoOk) {
+    PutBackEarlierContent(state, file, host);
+    ConfigFailure(state, code, "cannot write", host);
+  }
+  if (const int code = file.close(); code != kIoOk) ConfigFailure(state, code, "cannot close", host);
 }
 
 }  // namespace vardeno

@@ -34,11 +34,19 @@ static_assert(alignof(SetupRecord) == 1);
 inline constexpr std::size_t kPackPasswordSlot = 9;
 inline constexpr std::size_t kUnpackPasswordSlot = 5;
 
-void SetDefaults();
-// Reads "vardeno.cfg" from HomeDir, or creates it empty and takes the defaults. A file too
-// short for one record shows the configuration error and ends the program.
-void LoadConfig();
+struct ProgramState;
+
+void SetDefaults(SetupRecord& record);
+
+enum class ConfigLoad {
+  Read,      // the record as the file held it (overlong lengths cut, no password)
+  Created,   // there was none: an empty file now, and the defaults
+  TooShort,  // the file holds less than one record: the configuration error
+};
+// Reads "vardeno.cfg" from HomeDir into the record, or creates it empty and takes the
+// defaults. The file stays open for SaveConfig.
+ConfigLoad LoadConfig(ProgramState& state);
 // Writes the record back (no password) and closes the file.
-void SaveConfig();
+void SaveConfig(ProgramState& state);
 
 }  // namespace vardeno

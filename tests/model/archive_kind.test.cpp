@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/archiver_table.h"
-#include "support/screen_setup.h"
+#include "model/program_state.h"
 
 namespace vardeno::testing {
 namespace {
@@ -21,24 +21,24 @@ TEST(ArchiveKindFromName, TakesTheKindFromTheExtension) {
       {"X.UC2\\", "UC2", kUc2},     {"LANG.NAVN.LZH\\", "LZH", kLha}, {"", "TMP", kArj},
   };
   for (const Case& c : cases) {
-    ScreenSetup s;
-    vardeno::Setup().Method = kArj;
-    ArchiveKindFromName(c.entry);
+    ProgramState state;
+    state.setup.Method = kArj;
+    ArchiveKindFromName(state, c.entry);
     EXPECT_EQ(state.ArchiveExt.view(), c.ext) << c.entry;
-    EXPECT_EQ(vardeno::Setup().Method, c.method) << c.entry;
+    EXPECT_EQ(state.setup.Method, c.method) << c.entry;
   }
 }
 
 TEST(ArchiveKindFromName, ReloadsTheProfileEvenWithoutAMatch) {
-  ScreenSetup s;
-  vardeno::Setup().Method = kZip;
-  LoadArchiverProfile();
-  vardeno::Setup().PackSwitches[5] = "-ex ";
-  vardeno::Setup().PackSwitches[9] = "-sx ";
+  ProgramState state;
+  state.setup.Method = kZip;
+  LoadArchiverProfile(state);
+  state.setup.PackSwitches[5] = "-ex ";
+  state.setup.PackSwitches[9] = "-sx ";
   state.ArchiverExe = "pkunzip.exe";
-  ArchiveKindFromName("DATA.TXT\\");
-  EXPECT_EQ(vardeno::Setup().PackSwitches[5], "-en ");
-  EXPECT_EQ(vardeno::Setup().PackSwitches[9], "-sx ");  // the password slot is left alone
+  ArchiveKindFromName(state, "DATA.TXT\\");
+  EXPECT_EQ(state.setup.PackSwitches[5], "-en ");
+  EXPECT_EQ(state.setup.PackSwitches[9], "-sx ");  // the password slot is left alone
   EXPECT_EQ(state.ArchiverExe, "pkzip.exe");
 }
 

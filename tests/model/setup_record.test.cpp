@@ -9,7 +9,7 @@
 #include "platform/drives.h"
 #include "platform/program_exit.h"
 #include "support/program_run.h"
-#include "support/screen_setup.h"
+#include "model/program_state.h"
 
 namespace vardeno::testing {
 namespace {
@@ -43,11 +43,11 @@ TEST(SetupRecord, FieldsLieAtTheirFileOffsets) {
 }
 
 TEST(SetupRecord, DefaultsAreTheDocumentedOnes) {
-  ScreenSetup screen;
-  vardeno::Setup().PackSwitches[3] = "x";
-  vardeno::Setup().CompressionLabel = "kept";
-  SetDefaults();
-  const SetupRecord& r = vardeno::Setup();
+  ProgramState state;
+  state.setup.PackSwitches[3] = "x";
+  state.setup.CompressionLabel = "kept";
+  SetDefaults(state.setup);
+  const SetupRecord& r = state.setup;
   EXPECT_EQ(r.FromDir, "c:\\");
   EXPECT_EQ(r.FileMask, "*.*");
   EXPECT_EQ(r.ToPath, "a:");
@@ -76,7 +76,7 @@ class ConfigFile : public ::testing::Test {
     return std::string(reinterpret_cast<const char*>(&r), sizeof r);
   }
   TempDir dir;
-  ScreenSetup screen;
+  ProgramState state;
 };
 
 TEST_F(ConfigFile, OverlongLengthsAreCutAndPasswordsNeverCarryOver) {
@@ -89,18 +89,18 @@ TEST_F(ConfigFile, OverlongLengthsAreCutAndPasswordsNeverCarryOver) {
   stored.Method = 255;
   stored.Colours[2] = 200;
   WriteFile(file(), record(stored) + std::string(901, 'z'));
-  LoadConfig();
-  EXPECT_EQ(vardeno::Setup().FromDir.size(), 80u);
-  EXPECT_EQ(vardeno::Setup().FromDir.length, 80);
-  EXPECT_EQ(vardeno::Setup().PackSwitches[4].length, 40);
-  EXPECT_TRUE(vardeno::Setup().PackSwitches[9].empty());
-  EXPECT_TRUE(vardeno::Setup().UnpackSwitches[5].empty());
-  EXPECT_EQ(vardeno::Setup().Method, 255);
-  EXPECT_EQ(vardeno::Setup().Colours[2], 200);
+  EXPECT_EQ(LoadConfig(state), ConfigLoad::Read);
+  EXPECT_EQ(state.setup.FromDir.size(), 80u);
+  EXPECT_EQ(state.setup.FromDir.length, 80);
+  EXPECT_EQ(state.setup.PackSwitches[4].length, 40);
+  EXPECT_TRUE(state.setup.PackSwitches[9].empty());
+  EXPECT_TRUE(state.setup.UnpackSwitches[5].empty());
+  EXPECT_EQ(state.setup.Method, 255);
+  EXPECT_EQ(state.setup.Colours[2], 200);
 
-  vardeno::Setup().PackSwitches[9] = "-snyt ";
-  vardeno::Setup().UnpackSwitches[5] = "-snyt ";
-  SaveConfig();
+  state.setup.PackSwitches[9] = "-snyt ";
+  state.setup.UnpackSwitches[5] = "-snyt ";
+  SaveConfig(state);
   const std::string bytes = ReadFile(file());
   ASSERT_EQ(bytes.size(), 2000u);
   EXPECT_EQ(bytes.substr(1099), std::string(901, 'z'));  // what follows the record is kept
@@ -110,19 +110,25 @@ TEST_F(ConfigFile, OverlongLengthsAreCutAndPasswordsNeverCarryOver) {
 }
 
 TEST_F(ConfigFile, AMissingFileIsCreatedEmptyAndFilledAtSave) {
-  LoadConfig();
-  EXPECT_EQ(vardeno::Setup().ArchiveName, "ny");
+  EXPECT_EQ(LoadConfig(state), ConfigLoad::Created);
+  EXPECT_EQ(state.setup.ArchiveName, "ny");
   ASSERT_TRUE(std::filesystem::exists(file()));
   EXPECT_EQ(std::filesystem::file_size(file()), 0u);
-  SaveConfig();
+  SaveConfig(state);
   EXPECT_EQ(std::filesystem::file_size(file()), kSetupRecordSize);
+}
+
+TEST_F(ConfigFile, AFileShorterThanARecordIsTheConfigurationError) {
+  WriteFile(file(), std::string(kSetupRecordSize - 1, 'x'));
+  EXPECT_EQ(LoadConfig(state), ConfigLoad::TooShort);
+  EXPECT_FALSE(state.ConfigFile.isOpen());
 }
 
 TEST_F(ConfigFile, ACreateFailureIsARunTimeErrorNamingTheFile) {
   // A home directory that has gone: the file can be neither opened nor created.
   state.HomeDir = "D:\\GONE\\";
   try {
-    LoadConfig();
+    LoadConfig(state);
     FAIL() << "expected the program to stop";
   } catch (const ProgramExit& exit) {
     EXPECT_NE(exit.exitCode, 0);

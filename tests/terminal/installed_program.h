@@ -61,10 +61,9 @@ inline std::string DosDirectory(const fs::path& host) {
 
 // A configuration record as a file holds it: the defaults, changed by `edit`.
 inline std::string ConfigBytes(const std::function<void(SetupRecord&)>& edit) {
-  ResetProgramState();
-  SetDefaults();
-  edit(Setup());
-  const SetupRecord& r = Setup();
+  SetupRecord r{};
+  SetDefaults(r);
+  edit(r);
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 

@@ -4,18 +4,30 @@
 #include "app/files/drive_check.h"
 #include "app/files/file_browser.h"
 #include "app/help/help_windows.h"
-#include "platform/dos_directory.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
 #include "app/shell/pull_downs.h"
-#include "ui/crt.h"
+#include "app/shell/run.h"
+#include "platform/dos_directory.h"
+#include "platform/io_result.h"
 #include "ui/line_editor.h"
 #include "ui/primitives.h"
-#include "ui/pull_down_frame.h"
 
 namespace vardeno {
 
 using namespace literals;
+
+const PullDownMenu kDirectoryPullDown{
+    .title = " Katalog",
+    .titleLeft = 23,
+    .titleRight = 33,
+    .barLetters = "O",
+    .window = &Windows::DirectoryMenuWindow,
+    .left = 24, .top = 3, .right = 38, .bottom = 7,
+    .items = "Katalog      Opret kat.   Prg.exe"_cp,
+    .letters = "DBE",
+    .slot = kSlotDirectory,
+    .panels = PanelKind::Other,
+    .help = DirectoryHelp,
+};
 
 namespace {
 
@@ -38,32 +50,30 @@ const CreateResult& ResultFor(int code) {
   return kCreateFailed;
 }
 
-void Browse() {
-  state.BrowseStart = 0;
-  BrowseFiles("", 2);
-}
+void Browse(Run& run) { BrowseFiles(run, "", kBrowseLookOnly); }
 
-void CreateDirectory() {
-  WindowRecord& input = windows.InputWindow;
-  CursorOn();
+void CreateDirectory(Run& run) {
+  WindowRecord& input = run.windows.InputWindow;
+  CursorOn(run);
   input.setRect(3, 12, 70, 14);
-  OpenWindow(input);
+  OpenWindow(run, input);
   // The first three characters of ToPath; a shorter one ("a:") is filled with a backslash.
-  std::string start = Setup().ToPath.str().substr(0, 3);
+  std::string start = run.setup.ToPath.str().substr(0, 3);
   if (start.size() < 3) start += '\\';
   ShortString<80> name{std::string_view(start)};
-  name.append(Setup().ArchiveName);
-  WriteAt(2, 1, "Opret Katalog.: ");
-  text.write(name);
-  text.gotoXY(18, 1);
-  EditLine(name, 40);
-  CheckNameLength(name, 18);
-  CursorOff();
-  CloseWindow(input);
-  state.NoDriveChange = 1;
-  if (state.Proceed != 0) CheckDrive(name.empty() ? ' ' : name.at(1));
-  if (state.Proceed != 0) {
-    const int code = MakeDirectory(state.drives, name);
+  name.append(run.setup.ArchiveName);
+  WriteAt(run, 2, 1, "Opret Katalog.: ");
+  run.text.write(name);
+  run.text.gotoXY(18, 1);
+  bool proceed = EditLine(run, name, 40);
+  proceed = CheckNameLength(run, name, 18) && proceed;
+  CursorOff(run);
+  CloseWindow(run, input);
+  if (proceed) {
+    proceed = CheckDrive(run, name.empty() ? ' ' : name.at(1), DriveChange::Forbidden).usable;
+  }
+  if (proceed) {
+    const int code = MakeDirectory(run.drives, name);
     const CreateResult& result = ResultFor(code);
     std::string line(result.before);
     line += name.view();
@@ -74,60 +84,57 @@ void CreateDirectory() {
     const int width = right - 3 - 1;
     const int rows = (static_cast<int>(line.size()) + width - 1) / width;
     input.setRect(3, 12, right, 12 + rows + 1);
-    OpenWindow(input);
-    text.write(line);
-    if (code != kIoOk && Setup().HelpOn == 1) DirectoryHelp(21);
-    TimedWait(6);
-    if (Setup().HelpOn == 1) CloseWindow(windows.HelpWindow);
-    CloseWindow(input);
+    OpenWindow(run, input);
+    run.text.write(line);
+    if (code != kIoOk && run.setup.HelpOn == 1) DirectoryHelp(run, 21);
+    TimedWait(run, 6);
+    if (run.setup.HelpOn == 1) CloseWindow(run, run.windows.HelpWindow);
+    CloseWindow(run, input);
     input.Bottom = 14;
   }
-  input.Right = 63;
-  state.NoDriveChange = 0;
+  RestoreStandard(run.windows, &Windows::InputWindow, kRight);
 }
 
-void SetProgramDir() {
-  ShortString<80>& dir = Setup().ProgramDir;
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  if (choice == 1) {
-    state.BrowseStart = 0;
-    BrowseFiles("Overfør sti til: \"Prg\""_cp, 1);
-    if (state.Proceed != 0) {
-      dir = state.BrowsePath.view().substr(0, state.BrowsePath.view().find('.'));
+void SetProgramDir(Run& run) {
+  ShortString<80>& dir = run.setup.ProgramDir;
+  const auto entry = BrowseOrType(run);
+  if (!entry) return;
+  if (*entry == Entry::Browse) {
+    const Browsed browsed = BrowseFiles(run, "Overfør sti til: \"Prg\""_cp, kBrowsePickDirectory);
+    if (browsed.picked) {
+      dir = browsed.BrowsePath.view().substr(0, browsed.BrowsePath.view().find('.'));
       LowerCase(dir);
     }
     return;
   }
-  CursorOn();
-  WindowRecord& input = windows.InputWindow;
+  CursorOn(run);
+  WindowRecord& input = run.windows.InputWindow;
   input.setRect(3, 13, 70, 15);
-  OpenWindow(input);
-  WriteAt(2, 1, "Prg.exe Kat.: ");
-  text.write(dir);
-  text.gotoXY(16, 1);
-  EditLine(dir, 40);
-  CheckNameLength(dir, 16);
+  OpenWindow(run, input);
+  WriteAt(run, 2, 1, "Prg.exe Kat.: ");
+  run.text.write(dir);
+  run.text.gotoXY(16, 1);
+  EditLine(run, dir, 40);
+  CheckNameLength(run, dir, 16);
   if (dir.size() > 3 && dir.at(3) == '\\' && dir.at(dir.size()) != '\\') dir.append('\\');
   if (dir.size() == 1) dir.clear();
-  input.Right = 63;
-  CloseWindow(input);
+  RestoreStandard(run.windows, &Windows::InputWindow, kRight);
+  CloseWindow(run, input);
 }
 
 }  // namespace
 
-std::uint8_t DirectoryMenu() {
+std::uint8_t DirectoryMenu(Run& run) {
   PullDownHooks hooks;
-  hooks.perform = [](std::uint8_t letter) {
+  hooks.perform = [&run](std::uint8_t letter) {
     switch (letter) {
-      case 'D': Browse(); break;
-      case 'B': CreateDirectory(); break;
-      case 'E': SetProgramDir(); break;
+      case 'D': Browse(run); break;
+      case 'B': CreateDirectory(run); break;
+      case 'E': SetProgramDir(run); break;
     }
     return ItemOutcome{};
   };
-  return PullDownFrame(kDirectoryPullDown, hooks);
+  return RunPullDown(run, kDirectoryPullDown, hooks);
 }
 
 }  // namespace vardeno

@@ -2,10 +2,9 @@
 
 #include <string>
 
+#include "app/shell/run.h"
 #include "platform/dos_directory.h"
 #include "platform/io_result.h"
-#include "model/program_state.h"
-#include "ui/crt.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -43,81 +42,70 @@ constexpr int kReadFault = 161;
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-void ShowBusyMarker() {
-  OpenWindow(windows.BusyWindow);
-  text.textColour(7);
-  WriteAt(2, 1, "\xDB\xDB\xDB \xDB");
+void ShowBusyMarker(Run& run) {
+  OpenWindow(run, run.windows.BusyWindow);
+  run.text.textColour(7);
+  WriteAt(run, 2, 1, "\xDB\xDB\xDB \xDB");
 }
 
-void RemoveBusyMarker() { CloseWindow(windows.BusyWindow); }
+void RemoveBusyMarker(Run& run) { CloseWindow(run, run.windows.BusyWindow); }
 
-// One probe of the drive in ProbeName; Proceed 3 when it passed.
-void ProbeOnce() {
-  ShowBusyMarker();
-  const ProbeOutcome probe = ProbeWrite(state.drives, state.ProbeName.view());
-  const std::string drive(1, state.ProbeName.at(1));
+enum class Probe { Passed, Asked };
+
+// One probe of the drive in `check.ProbeName`; a failure is the dialog's to answer.
+Probe ProbeOnce(Run& run, DriveCheck& check, DriveChange change, DiskErrorAnswer& answer) {
+  ShowBusyMarker(run);
+  const ProbeOutcome probe = ProbeWrite(run.drives, check.ProbeName.view());
+  const std::string drive(1, check.ProbeName.at(1));
   if (probe.create == kIoOk && probe.erase == kIoOk) {
-    state.Proceed = 3;
-    RemoveBusyMarker();
-  } else if (probe.create == kIoOk) {
+    RemoveBusyMarker(run);
+    return Probe::Passed;
+  }
+  if (probe.create == kIoOk) {
     // Written but not removable: a fault of the drive, for the user to see.
-    RemoveBusyMarker();
-    DiskErrorDialog(drive, probe.erase);
+    RemoveBusyMarker(run);
+    answer = DiskErrorDialog(run, drive, probe.erase, change);
   } else if (probe.create == kIoAccessDenied || probe.create == kReadFault) {
     // Refused: still usable for reading when nothing named like the probe is in the way.
     DirectorySearch search;
-    search.FindFirst(state.drives, state.ProbeName.str() + "*.*", kAttrAnyFile);
-    RemoveBusyMarker();
-    if (search.DosError == kIoNoMoreFiles) {
-      state.Proceed = 3;
-    } else {
-      DiskErrorDialog(drive, probe.create);
-    }
+    search.FindFirst(run.drives, check.ProbeName.str() + "*.*", kAttrAnyFile);
+    RemoveBusyMarker(run);
+    if (search.DosError == kIoNoMoreFiles) return Probe::Passed;
+    answer = DiskErrorDialog(run, drive, probe.create, change);
   } else {
-    RemoveBusyMarker();
-    DiskErrorDialog(drive, probe.create);
+    RemoveBusyMarker(run);
+    answer = DiskErrorDialog(run, drive, probe.create, change);
   }
+  return Probe::Asked;
 }
 
-void WriteChoice(int choice) {
+void WriteChoice(Run& run, int choice) {
   switch (choice) {
-    case 1: WriteAt(7, 5, "Skift drev"); break;
-    case 2: WriteAt(21, 5, "Prøv igen"_cp); break;
-    default: WriteAt(34, 5, "Afbryd"); break;
+    case 1: WriteAt(run, 7, 5, "Skift drev"); break;
+    case 2: WriteAt(run, 21, 5, "Prøv igen"_cp); break;
+    default: WriteAt(run, 34, 5, "Afbryd"); break;
   }
-}
-
-void StandardChoiceWindow() {
-  windows.ChoiceWindow.setRect(14, 8, 29, 15);
-  windows.ChoiceWindow.FrameColour = 1;
-}
-
-void StandardInputWindow() {
-  WindowRecord& w = windows.InputWindow;
-  w.Left = 3;
-  w.Right = 63;
-  w.Background = 7;
-  w.FrameColour = 4;
 }
 
 // The letter prompt of "Vælg": a letter, or Esc (27).
-std::uint8_t AskForLetter() {
-  CursorOn();
-  WindowRecord& w = windows.InputWindow;
+std::uint8_t AskForLetter(Run& run) {
+  CursorOn(run);
+  WindowRecord& w = run.windows.InputWindow;
   w.setRect(38, 15, 54, 17);
   w.Background = 2;
   w.FrameColour = 15;
-  OpenWindow(w);
+  OpenWindow(run, w);
   std::uint8_t key = 0;
   do {
-    Beep(500, 50);
-    WriteAt(2, 1, "Vælg drev: "_cp);
-    text.gotoXY(13, 1);
-    key = ReadKey();
+    Beep(run, 500, 50);
+    WriteAt(run, 2, 1, "Vælg drev: "_cp);
+    run.text.gotoXY(13, 1);
+    key = ReadKey(run);
   } while (key != kEsc && !IsLetter(key));
-  CloseWindow(w);
-  StandardInputWindow();
-  CursorOff();
+  CloseWindow(run, w);
+  // Its rows stay where the prompt had them, until a caller places the window again.
+  RestoreStandard(run.windows, &Windows::InputWindow, kColumns | kBackground | kFrameColour);
+  CursorOff(run);
   return key;
 }
 
@@ -130,45 +118,56 @@ std::string_view DiskErrorText(int code) {
   return kUnknownError;
 }
 
-void CheckDrive(char letter) {
-  state.Proceed = 1;
-  state.ProbeName = IsLetter(static_cast<unsigned char>(letter)) ? std::string(1, letter) : "";
-  state.ProbeName.append(":test.tst");
-  if (!IsLetter(static_cast<unsigned char>(state.ProbeName.at(1)))) {
-    state.Proceed = 3;
-    return;
+DriveCheck CheckDrive(Run& run, char letter, DriveChange change) {
+  DriveCheck check;
+  check.ProbeName = IsLetter(static_cast<unsigned char>(letter)) ? std::string(1, letter) : "";
+  check.ProbeName.append(":test.tst");
+  if (!IsLetter(static_cast<unsigned char>(check.ProbeName.at(1)))) {
+    check.usable = true;
+    return check;
   }
-  do {
-    ProbeOnce();
-  } while (state.Proceed != 3 && state.Proceed != 0);
+  for (;;) {
+    DiskErrorAnswer answer;
+    if (ProbeOnce(run, check, change, answer) == Probe::Passed) {
+      check.usable = true;
+      return check;
+    }
+    if (answer.chosenRoot) {
+      check.chosenRoot = answer.chosenRoot;
+      check.ProbeName = answer.chosenRoot->view().substr(0, 1);
+      check.ProbeName.append(":test");
+    }
+    if (!answer.tryAgain) return check;
+  }
 }
 
-void DiskErrorDialog(std::string_view driveText, int code) {
-  Beep(100, 60);
-  state.Proceed = 1;
-  WindowRecord& w = windows.DiskErrorWindow;
+DiskErrorAnswer DiskErrorDialog(Run& run, std::string_view driveText, int code,
+                                DriveChange change) {
+  TextLayer& text = run.text;
+  Beep(run, 100, 60);
+  WindowRecord& w = run.windows.DiskErrorWindow;
   w.Right = 67;
-  OpenWindow(w);
-  w.Right = 52;
+  OpenWindow(run, w);
+  RestoreStandard(run.windows, &Windows::DiskErrorWindow, kRight);
   text.textColour(15 + 128);
-  WriteAt(20, 1, "Fejl");
+  WriteAt(run, 20, 1, "Fejl");
   text.textColour(15);
-  WriteAt(2, 1, "Drev: " + std::string(driveText));
-  WriteAt(8, 3, DiskErrorText(code));
-  const bool fixedDrive = state.NoDriveChange == 1;
+  WriteAt(run, 2, 1, "Drev: " + std::string(driveText));
+  WriteAt(run, 8, 3, DiskErrorText(code));
+  const bool fixedDrive = change == DriveChange::Forbidden;
   const int lowest = fixedDrive ? 2 : 1;
   int choice = lowest;
   std::uint8_t key = 0;
   for (;;) {
     text.textColour(7);
-    WriteAt(7, 5, "Skift drev    Prøv igen    Afbryd"_cp);
+    WriteAt(run, 7, 5, "Skift drev    Prøv igen    Afbryd"_cp);
     if (fixedDrive) {
       text.textColour(12);
-      WriteAt(7, 5, "Skift drev");
+      WriteAt(run, 7, 5, "Skift drev");
     }
     text.textColour(14);
-    WriteChoice(choice);
-    key = ReadKey();
+    WriteChoice(run, choice);
+    key = ReadKey(run);
     if (key == kScanLeft) {
       if (--choice < lowest) choice = 3;
     } else if (key == kScanRight) {
@@ -177,62 +176,65 @@ void DiskErrorDialog(std::string_view driveText, int code) {
       break;
     }
   }
-  CloseWindow(w);
-  if (key == kEsc) {
-    state.Proceed = 0;
-  } else if (choice == 1) {
-    ChooseDrive();
-    state.ProbeName = state.BrowsePath.view().substr(0, 1);
-    state.ProbeName.append(":test");
-  } else if (choice == 3) {
-    state.Proceed = 0;
+  CloseWindow(run, w);
+  DiskErrorAnswer answer;
+  if (key == kEsc || choice == 3) return answer;
+  if (choice == 1) {
+    answer.chosenRoot = ChooseDrive(run);
+    answer.tryAgain = answer.chosenRoot.has_value();
+    return answer;
   }
+  answer.tryAgain = true;
+  return answer;
 }
 
-void ChooseDrive() {
-  WindowRecord& w = windows.ChoiceWindow;
+std::optional<ShortString<80>> ChooseDrive(Run& run) {
+  WindowRecord& w = run.windows.ChoiceWindow;
   w.setRect(25, 10, 34, 22);
   w.FrameColour = 4;
-  OpenWindow(w);
-  state.Proceed = 1;
+  OpenWindow(run, w);
+  const auto giveUp = [&run, &w] {
+    CloseWindow(run, w);
+    RestoreStandard(run.windows, &Windows::ChoiceWindow, kRect | kFrameColour);
+  };
   int row = 5;
   for (;;) {
-    Beep(1500, 10);
-    text.textColour(0);
-    WriteAt(3, 1, "Drev");
-    for (int r = 3; r <= 9; ++r) WriteAt(4, r, std::string{static_cast<char>('A' + r - 3), ':'});
-    WriteAt(3, 10, "Vælg"_cp);
-    text.textColour(4);
-    WriteAt(2, row, "\x10");
-    const std::uint8_t key = ReadKey();
-    WriteAt(2, row, " ");
+    Beep(run, 1500, 10);
+    run.text.textColour(0);
+    WriteAt(run, 3, 1, "Drev");
+    for (int r = 3; r <= 9; ++r) {
+      WriteAt(run, 4, r, std::string{static_cast<char>('A' + r - 3), ':'});
+    }
+    WriteAt(run, 3, 10, "Vælg"_cp);
+    run.text.textColour(4);
+    WriteAt(run, 2, row, "\x10");
+    const std::uint8_t key = ReadKey(run);
+    WriteAt(run, 2, row, " ");
     if (key == kScanUp) {
       row = row == 3 ? 10 : row - 1;
     } else if (key == kScanDown) {
       row = row == 10 ? 3 : row + 1;
     } else if (key == kEsc) {
-      CloseWindow(w);
-      StandardChoiceWindow();
-      state.Proceed = 0;
-      return;
+      giveUp();
+      return std::nullopt;
     } else if (key == kEnter) {
       break;
     }
   }
+  ShortString<80> root;
   if (row <= 9) {
-    state.BrowsePath = std::string{static_cast<char>('a' + row - 3), ':', '\\'};
+    root = std::string{static_cast<char>('a' + row - 3), ':', '\\'};
   } else {
-    const std::uint8_t key = AskForLetter();
+    const std::uint8_t key = AskForLetter(run);
     if (key == kEsc) {
-      CloseWindow(w);
-      StandardChoiceWindow();
-      state.Proceed = 0;
-      return;
+      giveUp();
+      return std::nullopt;
     }
-    state.BrowsePath = std::string{static_cast<char>(key), ':', '\\'};
+    root = std::string{static_cast<char>(key), ':', '\\'};
   }
-  StandardChoiceWindow();
-  CloseWindow(w);
+  RestoreStandard(run.windows, &Windows::ChoiceWindow, kRect | kFrameColour);
+  CloseWindow(run, w);
+  return root;
 }
 
 }  // namespace vardeno

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "app/files/drive_check.h"
+#include "app/shell/run.h"
 #include "platform/dos_directory.h"
-#include "model/program_state.h"
-#include "ui/crt.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -31,8 +30,9 @@ enum class Next { Reopen, NextPage, Restart, Finished };
 
 class Browser {
  public:
-  Browser(std::string_view caption, std::uint8_t mode) : caption_(caption), mode_(mode) {}
-  void Run();
+  Browser(Run& run, std::string_view caption, std::uint8_t mode, BrowseStart start)
+      : run_(run), caption_(caption), mode_(mode), start_(start) {}
+  Browsed Browse();
 
  private:
   bool Open();
@@ -51,13 +51,19 @@ class Browser {
   void EmptyChain();
   std::string ChainPath() const;
   std::string RootTail() const;
-  void Search() { search_.FindFirst(state.drives, state.BrowsePath.str() + "*.*", kAttrAnyFile); }
+  void Search() { search_.FindFirst(run_.drives, path_.str() + "*.*", kAttrAnyFile); }
+  // A drive check of the browser: "Skift drev" may take it to another drive.
+  bool CheckTheDrive(char letter);
   void DrawPathLine();
   void DrawHints();
   void ShowPathError();
 
+  Run& run_;
   ShortString<25> caption_;
   std::uint8_t mode_;
+  BrowseStart start_;
+  Browsed browsed_;
+  ShortString<80>& path_ = browsed_.BrowsePath;  // BrowsePath while the user walks
   Slots<ShortString<14>, kChainSlots> chain_;
   std::size_t chainDepth_ = 2;  // the slot the next descent fills; slot 1 stays empty
   std::array<PageEntry, kPageEnd + 1> page_{};  // by row
@@ -65,38 +71,40 @@ class Browser {
   DirectorySearch search_;
 };
 
-void ShowBrowserHelp() {
-  WindowRecord& w = windows.HelpWindow;
+void ShowBrowserHelp(Run& run) {
+  WindowRecord& w = run.windows.HelpWindow;
   w.Top = 12;
   w.Left = 4;
   w.Right = 48;
-  OpenWindow(w);
-  w.Left = 10;
-  w.Right = 70;
-  WriteAt(2, 1, "Eksempel (Katalog?):");
-  WriteAt(2, 3, "<SPACE>     : Overfør sti/filnavn"_cp);
-  WriteAt(2, 4, "<ENTER>     : Skift katalog");
-  WriteAt(2, 5, "\"a\"-\"g\"     : Skift drev");
-  WriteAt(2, 6, "\".\"         : Tilbage til roden");
-  WriteAt(2, 7, "\"..\"        : Et Katalog tilbage");
-  WriteAt(2, 8, "\"\x18 \x19\"       : En op, en ned");
-  WriteAt(2, 9, "\"PgDn,PgUp\" : En side ned, gå til start"_cp);
+  OpenWindow(run, w);
+  RestoreStandard(run.windows, &Windows::HelpWindow, kColumns);
+  WriteAt(run, 2, 1, "Eksempel (Katalog?):");
+  WriteAt(run, 2, 3, "<SPACE>     : Overfør sti/filnavn"_cp);
+  WriteAt(run, 2, 4, "<ENTER>     : Skift katalog");
+  WriteAt(run, 2, 5, "\"a\"-\"g\"     : Skift drev");
+  WriteAt(run, 2, 6, "\".\"         : Tilbage til roden");
+  WriteAt(run, 2, 7, "\"..\"        : Et Katalog tilbage");
+  WriteAt(run, 2, 8, "\"\x18 \x19\"       : En op, en ned");
+  WriteAt(run, 2, 9, "\"PgDn,PgUp\" : En side ned, gå til start"_cp);
 }
 
 bool IsDriveKey(std::uint8_t key) {
   return (key >= 'A' && key <= 'G') || (key >= 'a' && key <= 'g');
 }
 
-void Browser::Run() {
-  state.Proceed = 1;
+Browsed Browser::Browse() {
+  browsed_.picked = true;
   EmptyChain();
   page_ = {};
-  state.BrowsePath.clear();
-  if (!Open()) return;
+  path_.clear();
+  if (!Open()) {
+    browsed_.picked = false;
+    return browsed_;
+  }
   for (bool finished = false; !finished;) {
-    WindowRecord& w = windows.PickWindow;
+    WindowRecord& w = run_.windows.PickWindow;
     w.setRect(50, 5, 75, 21);
-    OpenWindow(w);
+    OpenWindow(run_, w);
     ResetRows();
     page_ = {};
     Search();
@@ -104,40 +112,46 @@ void Browser::Run() {
       ShowPathError();
       finished = true;
     } else {
-      DrawBox(3, 2, 18, 9);
+      DrawBox(run_, 3, 2, 18, 9);
       finished = ServeWindow() == Next::Finished;
     }
-    CloseWindow(w);
+    CloseWindow(run_, w);
   }
-  windows.PickWindow.setRect(20, 10, 38, 17);
+  RestoreStandard(run_.windows, &Windows::PickWindow, kRect);
+  return browsed_;
 }
 
 bool Browser::Open() {
-  if (state.BrowseStart == 1) {
-    StartFrom(Setup().FromDir);
-  } else if (state.BrowseStart == 2) {
-    StartFrom(Setup().ToPath);
+  if (start_ == BrowseStart::FromDir) {
+    StartFrom(run_.setup.FromDir);
+  } else if (start_ == BrowseStart::ToPath) {
+    StartFrom(run_.setup.ToPath);
+  } else if (const auto root = ChooseDrive(run_)) {
+    path_ = *root;
   } else {
-    ChooseDrive();
+    return false;
   }
-  state.BrowseStart = 0;
-  if (state.Proceed == 0) return false;
-  const std::string before = state.BrowsePath.str();
-  CheckDrive(state.BrowsePath.empty() ? '\0' : state.BrowsePath.at(1));
-  if (state.Proceed == 0) return false;
-  if (state.BrowsePath.view() != before) EmptyChain();
+  const std::string before = path_.str();
+  if (!CheckTheDrive(path_.empty() ? '\0' : path_.at(1))) return false;
+  if (path_.view() != before) EmptyChain();
   return true;
+}
+
+bool Browser::CheckTheDrive(char letter) {
+  const DriveCheck check = CheckDrive(run_, letter, DriveChange::Allowed);
+  if (check.chosenRoot) path_ = *check.chosenRoot;
+  return check.usable;
 }
 
 // The start path's directories after its first three characters go into the chain, one
 // name with its backslash per slot.
 void Browser::StartFrom(const ShortString<80>& start) {
-  state.BrowsePath = start.view().substr(0, 3);
+  path_ = start.view().substr(0, 3);
   for (std::size_t i = 4; i <= start.size(); ++i) {
     chain_[chainDepth_].append(start.at(i));
     if (start.at(i) == '\\' && chainDepth_ < kChainSlots) ++chainDepth_;
   }
-  state.BrowsePath.append(ChainPath());
+  path_.append(ChainPath());
 }
 
 Next Browser::ServeWindow() {
@@ -148,9 +162,9 @@ Next Browser::ServeWindow() {
     if (next == Next::NextPage) {
       ResetRows();
       page_ = {};
-      text.textColour(0);
-      text.clear();
-      DrawBox(3, 2, 18, 9);
+      run_.text.textColour(0);
+      run_.text.clear();
+      DrawBox(run_, 3, 2, 18, 9);
     } else if (next == Next::Restart) {
       RestartListing();
     } else {
@@ -168,11 +182,12 @@ void Browser::ListPage() {
 }
 
 void Browser::ListEntry() {
+  TextLayer& text = run_.text;
   text.textColour(0);
   DrawPathLine();
   const std::string& name = search_.Current().Name;
   // The entry's own path, from BrowsePath as the user sees it.
-  std::string path = state.BrowsePath.str();
+  std::string path = path_.str();
   if (path.size() < 3 || path[2] != '\\') {
     if (!path.empty()) path.pop_back();
   }
@@ -180,7 +195,7 @@ void Browser::ListEntry() {
   path += name == ".." ? "." : name;
   std::uint8_t attr = 0;
   PageEntry& entry = page_[static_cast<std::size_t>(writeRow_)];
-  if (GetFileAttributes(state.drives, path, attr) != 0) {
+  if (GetFileAttributes(run_.drives, path, attr) != 0) {
     entry.plain = true;
     text.textColour(8);
   } else {
@@ -188,35 +203,36 @@ void Browser::ListEntry() {
     if (attr & kAttrDirectory) {
       text.textColour(4);
       if (name == "." || name == "..") {
-        WriteAt(14, writeRow_, "<OpKat>");
+        WriteAt(run_, 14, writeRow_, "<OpKat>");
       } else {
-        WriteAt(16, writeRow_, "<Kat>");
+        WriteAt(run_, 16, writeRow_, "<Kat>");
       }
     } else {
       text.textColour(0);
     }
   }
   ++entryCount_;
-  WriteAt(7, writeRow_, name);
+  WriteAt(run_, 7, writeRow_, name);
   entry.name = name;
   entry.name.append('\\');
 }
 
 Next Browser::KeyLoop() {
+  const bool help = run_.setup.HelpOn == 1;
   for (;;) {
-    text.textColour(0);
+    run_.text.textColour(0);
     DrawHints();
-    text.textColour(1);
-    WriteAt(21, cursorRow_, "|");
+    run_.text.textColour(1);
+    WriteAt(run_, 21, cursorRow_, "|");
     const bool atEnd = !search_.HasEntry() && cursorRow_ == entryCount_ - 1;
-    WriteAt(4, cursorRow_, atEnd ? "\x18\x10" : "\x19\x10");
-    if (atEnd) Beep(1500, 50);
-    if (Setup().HelpOn == 1) ShowBrowserHelp();
-    state.BrowseEntry = page_[static_cast<std::size_t>(cursorRow_)].name;
-    const std::uint8_t key = ReadKey();
-    if (Setup().HelpOn == 1) CloseWindow(windows.HelpWindow);
-    WriteAt(4, cursorRow_, "  ");
-    WriteAt(21, cursorRow_, " ");
+    WriteAt(run_, 4, cursorRow_, atEnd ? "\x18\x10" : "\x19\x10");
+    if (atEnd) Beep(run_, 1500, 50);
+    if (help) ShowBrowserHelp(run_);
+    browsed_.BrowseEntry = page_[static_cast<std::size_t>(cursorRow_)].name;
+    const std::uint8_t key = ReadKey(run_);
+    if (help) CloseWindow(run_, run_.windows.HelpWindow);
+    WriteAt(run_, 4, cursorRow_, "  ");
+    WriteAt(run_, 21, cursorRow_, " ");
     switch (key) {
       case kScanUp:
         if (--cursorRow_ == 2) return Enter();
@@ -238,7 +254,7 @@ Next Browser::KeyLoop() {
       case ' ':
         return Next::Finished;
       case kEsc:
-        state.Proceed = 0;
+        browsed_.picked = false;
         return Next::Finished;
       case kEnter:
         return Enter();
@@ -265,17 +281,19 @@ Next Browser::Enter() {
 }
 
 Next Browser::ChangeDrive(std::uint8_t letter) {
-  state.BrowsePath = std::string(1, static_cast<char>(letter)) + RootTail();
+  path_ = std::string(1, static_cast<char>(letter)) + RootTail();
   EmptyChain();
-  CheckDrive(static_cast<char>(letter));
-  if (state.Proceed == 0) return Next::Finished;
+  if (!CheckTheDrive(static_cast<char>(letter))) {
+    browsed_.picked = false;
+    return Next::Finished;
+  }
   RestartListing();
   return Next::Reopen;
 }
 
 void Browser::GoToRoot() {
-  const char drive = state.BrowsePath.empty() ? 'c' : state.BrowsePath.at(1);
-  state.BrowsePath = std::string(1, drive) + RootTail();
+  const char drive = path_.empty() ? 'c' : path_.at(1);
+  path_ = std::string(1, drive) + RootTail();
   EmptyChain();
 }
 
@@ -284,14 +302,14 @@ void Browser::GoUp() {
   while (firstEmpty <= kChainSlots && !chain_[firstEmpty].empty()) ++firstEmpty;
   if (firstEmpty > 2) chain_[firstEmpty - 1].clear();
   if (chainDepth_ > 1) --chainDepth_;
-  state.BrowsePath = state.BrowsePath.view().substr(0, 3);
-  state.BrowsePath.append(ChainPath());
+  path_ = path_.view().substr(0, 3);
+  path_.append(ChainPath());
 }
 
 // A descent that would need a 41st slot is not made; the directory is listed again.
 void Browser::Descend(const ShortString<14>& name) {
   if (chainDepth_ > kChainSlots) return;
-  state.BrowsePath.append(name.view());
+  path_.append(name.view());
   chain_[chainDepth_] = name;
   ++chainDepth_;
 }
@@ -299,13 +317,13 @@ void Browser::Descend(const ShortString<14>& name) {
 void Browser::RestartListing() {
   ResetRows();
   page_ = {};
-  text.textColour(0);
-  text.clear();
-  WriteAt(10, 5, "VENT!");
-  DrawBox(3, 2, 18, 9);
-  Present();  // a slow drive keeps "VENT!" on the screen while it is searched
+  run_.text.textColour(0);
+  run_.text.clear();
+  WriteAt(run_, 10, 5, "VENT!");
+  DrawBox(run_, 3, 2, 18, 9);
+  Present(run_);  // a slow drive keeps "VENT!" on the screen while it is searched
   Search();
-  WriteAt(10, 5, "     ");
+  WriteAt(run_, 10, 5, "     ");
 }
 
 void Browser::ResetRows() { writeRow_ = cursorRow_ = entryCount_ = kTopRow; }
@@ -323,58 +341,61 @@ std::string Browser::ChainPath() const {
 
 // ":\" of a drive's root, as FromDir writes it.
 std::string Browser::RootTail() const {
-  const ShortString<80>& from = Setup().FromDir;
+  const ShortString<80>& from = run_.setup.FromDir;
   return from.size() >= 3 ? from.str().substr(1, 2) : ":\\";
 }
 
 void Browser::DrawPathLine() {
-  LowerCase(state.BrowsePath);
-  const std::string_view path = state.BrowsePath.view();
+  LowerCase(path_);
+  const std::string_view path = path_.view();
   if (path.size() > 22) {
-    WriteAt(2, 1,
+    WriteAt(run_, 2, 1,
             std::string(path.substr(0, 2)) + "\\.." + std::string(path.substr(path.size() - 18)));
   } else {
-    WriteAt(2, 1, path);
+    WriteAt(run_, 2, 1, path);
   }
 }
 
 void Browser::DrawHints() {
   if (mode_ == kBrowsePickDirectory) {
-    WriteAt(2, 13, caption_.view());
+    WriteAt(run_, 2, 13, caption_.view());
   } else if (mode_ == kBrowsePickFile) {
-    WriteAt(2, 13, std::string(23, ' '));
+    WriteAt(run_, 2, 13, std::string(23, ' '));
     std::string_view name = page_[static_cast<std::size_t>(cursorRow_)].name.view();
     if (!name.empty()) name.remove_suffix(1);
-    WriteAt(2, 13, caption_.str() + std::string(name));
+    WriteAt(run_, 2, 13, caption_.str() + std::string(name));
   }
   if (mode_ == kBrowsePickDirectory || mode_ == kBrowsePickFile) {
-    WriteAt(2, 14, "     tast <SPACE>");
+    WriteAt(run_, 2, 14, "     tast <SPACE>");
   }
-  WriteAt(2, 15, "Skift drev tast: A - G");
+  WriteAt(run_, 2, 15, "Skift drev tast: A - G");
 }
 
 void Browser::ShowPathError() {
+  TextLayer& text = run_.text;
   cursorRow_ = 0;
-  Beep(1500, 50);
+  Beep(run_, 1500, 50);
   text.textColour(0);
   DrawPathLine();
-  WriteAt(2, 3, "\x18");
-  WriteAt(2, 4, "Stien er ikke fundet!");
+  WriteAt(run_, 2, 3, "\x18");
+  WriteAt(run_, 2, 4, "Stien er ikke fundet!");
   text.textColour(4 + 128);
-  WriteAt(5, 7, "      FEJL");
+  WriteAt(run_, 5, 7, "      FEJL");
   text.textColour(0);
-  WriteAt(5, 15, " Tryk på en tast!"_cp);
-  WaitKey();
-  state.Proceed = 0;
+  WriteAt(run_, 5, 15, " Tryk på en tast!"_cp);
+  WaitKey(run_);
+  browsed_.picked = false;
 }
 
 }  // namespace
 
-void BrowseFiles(std::string_view caption, std::uint8_t mode) { Browser(caption, mode).Run(); }
+Browsed BrowseFiles(Run& run, std::string_view caption, BrowseMode mode, BrowseStart start) {
+  return Browser(run, caption, mode, start).Browse();
+}
 
-ShortString<80> BrowsedArchiveName() {
-  ShortString<80> name = state.BrowsePath;
-  const std::string_view entry = state.BrowseEntry.view();
+ShortString<80> BrowsedArchiveName(const Browsed& browsed) {
+  ShortString<80> name = browsed.BrowsePath;
+  const std::string_view entry = browsed.BrowseEntry.view();
   name.append(entry.substr(0, entry.find('.')));
   LowerCase(name);
   return name;

@@ -4,12 +4,15 @@
 // browsed for or typed in.
 #pragma once
 
-#include "platform/short_string.h"
-
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "platform/short_string.h"
+
 namespace vardeno {
+
+struct Run;
 
 enum BrowseMode : std::uint8_t {
   kBrowsePickDirectory = 1,  // the caller takes BrowsePath
@@ -17,18 +20,26 @@ enum BrowseMode : std::uint8_t {
   kBrowsePickFile = 3,       // the caller takes BrowsePath and BrowseEntry
 };
 
-// Blocks until Space (Proceed non-zero), Esc, a path error or a refused drive (Proceed 0).
-// Starts where BrowseStart says: 0 the drive chooser, 1 FromDir, 2 ToPath; BrowseStart is 0
-// afterwards. BrowsePath is the directory the user was in, BrowseEntry the entry under the
-// cursor followed by a backslash. The caption is cut to 25 characters.
-void BrowseFiles(std::string_view caption, std::uint8_t mode);
+// Where the browser starts (BrowseStart 0, 1, 2).
+enum class BrowseStart { DriveChooser, FromDir, ToPath };
 
-// Proceed 1 and `choice` 1 (Gennemse, browse) or 2 (Indtast, type in); on Esc Proceed 0 and
-// `choice` as it was.
-void BrowseOrType(std::uint8_t& choice);
+struct Browsed {
+  bool picked = false;          // Space; false after Esc, a path error or a refused drive
+  ShortString<80> BrowsePath;   // the directory the user was in
+  ShortString<14> BrowseEntry;  // the entry under the cursor, followed by a backslash
+};
+
+// Blocks until Space, Esc, a path error or a refused drive. The caption is cut to 25
+// characters.
+Browsed BrowseFiles(Run& run, std::string_view caption, BrowseMode mode,
+                    BrowseStart start = BrowseStart::DriveChooser);
+
+enum class Entry { Browse, Type };
+// "Gennemse" (browse) or "Indtast" (type in); none after Esc.
+std::optional<Entry> BrowseOrType(Run& run);
 
 // The picked entry as an archiver takes an archive: BrowsePath and the entry's name before
 // its first dot, lower-cased (c:\arkiv\ and NY.ZIP\ give c:\arkiv\ny).
-ShortString<80> BrowsedArchiveName();
+ShortString<80> BrowsedArchiveName(const Browsed& browsed);
 
 }  // namespace vardeno

@@ -1,8 +1,7 @@
 #include "app/help/help_windows.h"
 
 #include "app/help/help_topics.h"
-#include "model/program_state.h"
-#include "ui/crt.h"
+#include "app/shell/run.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -12,53 +11,57 @@ namespace {
 
 // Opens HelpWindow at the topic's top row and writes its texts; nothing for a topic the
 // book does not have, which shows nothing.
-std::optional<HelpEnding> Draw(const HelpBook& book, std::uint8_t number) {
+std::optional<HelpEnding> Draw(Run& run, const HelpBook& book, std::uint8_t number) {
   const std::optional<HelpPage> page = FindHelpTopic(book, number);
   if (!page) return std::nullopt;
-  windows.HelpWindow.Top = static_cast<std::uint16_t>(page->topRow);
-  OpenWindow(windows.HelpWindow);
-  for (const HelpLine& line : page->lines) WriteAt(line.column, line.row, line.text);
+  run.windows.HelpWindow.Top = static_cast<std::uint16_t>(page->topRow);
+  OpenWindow(run, run.windows.HelpWindow);
+  for (const HelpLine& line : page->lines) WriteAt(run, line.column, line.row, line.text);
   return page->ending;
 }
 
-void Finish(HelpEnding ending) {
+bool Finish(Run& run, HelpEnding ending) {
   switch (ending) {
     case HelpEnding::StaysOpen:
-      break;
-    case HelpEnding::WaitsForKey:
-      WaitKey();
-      CloseWindow(windows.HelpWindow);
-      break;
+      return true;
+    case HelpEnding::WaitsForKey: {
+      const bool proceed = WaitKey(run);
+      CloseWindow(run, run.windows.HelpWindow);
+      return proceed;
+    }
     case HelpEnding::TimedWait:
-      TimedWait(5);
-      break;
+      return TimedWait(run, 5);
   }
+  return true;
 }
 
-void Show(const HelpBook& book, std::uint8_t number) {
-  if (const auto ending = Draw(book, number)) Finish(*ending);
+bool Show(Run& run, const HelpBook& book, std::uint8_t number) {
+  const auto ending = Draw(run, book, number);
+  return !ending || Finish(run, *ending);
 }
 
 }  // namespace
 
-void PackHelp(std::uint8_t topic) { Show(kPackHelpBook, topic); }
-void UnpackHelp(std::uint8_t topic) { Show(kUnpackHelpBook, topic); }
-void MethodHelp(std::uint8_t topic) { Show(kMethodHelpBook, topic); }
-void ExtraHelp(std::uint8_t topic) { Show(kExtraHelpBook, topic); }
-void ProgramMenuHelp(std::uint8_t topic) { Show(kProgramMenuHelpBook, topic); }
-void DirectoryHelp(std::uint8_t topic) { Show(kDirectoryHelpBook, topic); }
+bool PackHelp(Run& run, std::uint8_t topic) { return Show(run, kPackHelpBook, topic); }
+bool UnpackHelp(Run& run, std::uint8_t topic) { return Show(run, kUnpackHelpBook, topic); }
+bool MethodHelp(Run& run, std::uint8_t topic) { return Show(run, kMethodHelpBook, topic); }
+bool ExtraHelp(Run& run, std::uint8_t topic) { return Show(run, kExtraHelpBook, topic); }
+bool ProgramMenuHelp(Run& run, std::uint8_t topic) {
+  return Show(run, kProgramMenuHelpBook, topic);
+}
+bool DirectoryHelp(Run& run, std::uint8_t topic) { return Show(run, kDirectoryHelpBook, topic); }
 
-void UnpackNotice(std::uint8_t topic) {
-  const auto ending = Draw(kUnpackNoticeBook, topic);
-  if (!ending) return;
+bool UnpackNotice(Run& run, std::uint8_t topic) {
+  const auto ending = Draw(run, kUnpackNoticeBook, topic);
+  if (!ending) return true;
   if (topic == 2) {
     // The drive the files will land on: the program's own, after "pakket ud på drev:".
-    text.textColour(4);
-    text.gotoXY(45, 4);
-    if (!state.HomeDir.empty()) text.write(static_cast<std::uint8_t>(state.HomeDir.at(1)));
-    text.write(':');
+    run.text.textColour(4);
+    run.text.gotoXY(45, 4);
+    if (!run.HomeDir.empty()) run.text.write(static_cast<std::uint8_t>(run.HomeDir.at(1)));
+    run.text.write(':');
   }
-  Finish(*ending);
+  return Finish(run, *ending);
 }
 
 }  // namespace vardeno

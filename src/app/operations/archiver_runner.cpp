@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "app/shell/run.h"
 #include "model/archiver_table.h"
+#include "model/command_tails.h"
 #include "platform/child_process.h"
-#include "model/program_state.h"
-#include "ui/crt.h"
 #include "ui/primitives.h"
 
 namespace vardeno {
@@ -47,7 +47,8 @@ constexpr DosErrorEntry kDosErrorTexts[] = {
 
 constexpr std::string_view kPrompt = "Tryk på <Enter> for, at vende tilbage til Vardeno!"_cp;
 
-void ReportFailedStart(int code) {
+void ReportFailedStart(Run& run, int code) {
+  TextLayer& text = run.text;
   text.writeLine();
   text.write("Dos fejl nr: " + std::to_string(code) + " = ");
   const std::vector<std::string_view> lines = DosErrorText(code);
@@ -56,8 +57,8 @@ void ReportFailedStart(int code) {
     text.write(lines[i]);
   }
   text.writeLine();
-  Beep(500, 100);
-  Beep(1000, 100);
+  Beep(run, 500, 100);
+  Beep(run, 1000, 100);
 }
 
 }  // namespace
@@ -77,58 +78,47 @@ std::vector<std::string_view> DosErrorText(int code) {
   return lines;
 }
 
-void RunArchiver(std::string_view exeName) {
+bool RunArchiver(Run& run, std::string_view exeName) {
+  TextLayer& text = run.text;
   const std::string program =
-      (Setup().ProgramDir.str() + std::string(exeName.substr(0, kExeNameLimit)))
+      (run.setup.ProgramDir.str() + std::string(exeName.substr(0, kExeNameLimit)))
           .substr(0, kProgramPathLimit);
   text.textBackground(0);
   text.textColour(9);
   text.setWindow(1, 1, kScreenColumns, kScreenRows);
   text.clear();
-  const int code =
-      RunChildProgram(state.drives, program, state.CommandLine.view().substr(0, kCommandTailLimit), text, *console);
+  const int code = RunChildProgram(run.drives, program,
+                                   run.CommandLine.view().substr(0, kCommandTailLimit), text,
+                                   run.console);
   if (code != 0) {
-    ReportFailedStart(code);
+    ReportFailedStart(run, code);
   } else {
-    Beep(600, 100);
+    Beep(run, 600, 100);
   }
-  WriteAt(28, 25, kPrompt);
-  WaitKey();
+  WriteAt(run, 28, 25, kPrompt);
+  return WaitKey(run);
 }
 
-void RunPack() {
-  SetupRecord& r = Setup();
+void RunPack(Run& run) {
+  SetupRecord& r = run.setup;
   if (r.Method == kDwc) r.FileMask = "/s";
   if (r.Method == kArj && r.FileMask == "*.*") r.FileMask.clear();
-  ShortString<140>& line = state.CommandLine;
-  line.clear();
-  for (std::size_t slot = 1; slot <= 10; ++slot) line.append(r.PackSwitches[slot]);
-  line.append(r.ToPath);
-  line.append(r.ArchiveName);
-  line.append(" ");
-  line.append(r.FromDir);
-  line.append(r.FileMask);
-  RunArchiver(state.ArchiverExe);
+  run.CommandLine = PackTail(r);
+  RunArchiver(run, run.ArchiverExe);
   if (r.Method == kArj && r.FileMask.empty()) r.FileMask = "*.*";
   if (r.Method == kDwc && r.FileMask == "/s") r.FileMask = "*.*";
 }
 
-void RunUnpack() {
-  SetupRecord& r = Setup();
+void RunUnpack(Run& run) {
+  SetupRecord& r = run.setup;
   const ShortString<80> toPath = r.ToPath;
   const ShortString<80> archiveName = r.ArchiveName;
   if (r.Method == kLha) r.ToPath.cutTo(3);
   if (r.Method == kZoo) r.ToPath.clear();
   if (r.Method == kDwc) r.ArchiveName.append(".dwc/s");
   if (r.Method == kUc2) r.ToPath = "#" + r.ToPath.str();
-  ShortString<140>& line = state.CommandLine;
-  line.clear();
-  for (std::size_t slot = 1; slot <= 6; ++slot) line.append(r.UnpackSwitches[slot]);
-  line.append(r.FromDir);
-  line.append(r.ArchiveName);
-  line.append(" ");
-  line.append(r.ToPath);
-  RunArchiver(state.ArchiverExe);
+  run.CommandLine = UnpackTail(r);
+  RunArchiver(run, run.ArchiverExe);
   r.ArchiveName = archiveName;
   r.ToPath = toPath;
 }

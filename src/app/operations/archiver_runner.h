@@ -7,20 +7,22 @@
 
 namespace vardeno {
 
+struct Run;
+
 // The lines shown after "Dos fejl nr: <code> = " (the first on that same line); none for
 // a code without text.
 std::vector<std::string_view> DosErrorText(int code);
 
 // Runs ProgramDir + exeName (its first 40 characters) with CommandLine as the tail, on a
 // cleared screen in light blue on black; reports a failed start, beeps, and waits for a
-// key (Esc clears Proceed, any other key sets it).
-void RunArchiver(std::string_view exeName);
+// key. False when that key was Esc.
+bool RunArchiver(Run& run, std::string_view exeName);
 
 // The pack command line of the current archiver into CommandLine, and its run; FileMask is
 // put back afterwards, except that a Dwc run leaves "*.*".
-void RunPack();
+void RunPack(Run& run);
 // The unpack command line into CommandLine, and its run; ToPath and ArchiveName are put
 // back afterwards.
-void RunUnpack();
+void RunUnpack(Run& run);
 
 }  // namespace vardeno

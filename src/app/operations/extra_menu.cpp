@@ -1,23 +1,37 @@
 #include "app/operations/extra_menu.h"
 
-#include "model/archiver_table.h"
+#include "app/files/field_entry.h"
 #include "app/files/file_browser.h"
-#include "model/archive_kind.h"
+#include "app/help/help_windows.h"
 #include "app/operations/archiver_runner.h"
-#include "app/operations/target_file.h"
+#include "app/shell/pull_downs.h"
+#include "app/shell/run.h"
+#include "model/archive_kind.h"
+#include "model/archiver_table.h"
 #include "platform/child_process.h"
 #include "platform/dos_directory.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
-#include "app/shell/pull_downs.h"
-#include "ui/crt.h"
 #include "ui/primitives.h"
-#include "ui/pull_down_frame.h"
 
 namespace vardeno {
 
 using namespace literals;
+
+const PullDownMenu kExtraPullDown{
+    .title = " Extra",
+    .titleLeft = 32,
+    .titleRight = 40,
+    .barLetters = "",
+    .window = &Windows::ExtraMenuWindow,
+    .left = 33, .top = 3, .right = 46, .bottom = 9,
+    .items = "Crc test    Slet fil    Kodeord                 Dos...",
+    .letters = "CVN H",
+    .slot = kSlotExtra,
+    .panels = PanelKind::Other,
+    .help = ExtraHelp,
+};
 
 namespace {
 
@@ -25,104 +39,101 @@ namespace {
 constexpr std::string_view kTestSwitches[12] = {
     "", " -t", " t ", " t ", " VC", " -t", " t ", " T ", " t ", " t ", " T ", " t "};
 
-void DrawPasswordMarker() {
-  text.textColour(windows.ExtraMenuWindow.TextColour);
-  WriteAt(10, 3, Setup().PasswordOn == 1 ? " ?" : " -");
+void DrawPasswordMarker(Run& run) {
+  run.text.textColour(run.windows.ExtraMenuWindow.TextColour);
+  WriteAt(run, 10, 3, run.setup.PasswordOn == 1 ? " ?" : " -");
 }
 
-void DrawSeparator() {
-  text.textColour(Setup().Colours[1]);
-  WriteAt(1, 4, "────────────"_cp);
+void DrawSeparator(Run& run) {
+  run.text.textColour(run.setup.Colours[1]);
+  WriteAt(run, 1, 4, "────────────"_cp);
 }
 
-void CrcTest() {
-  SetupRecord& r = Setup();
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  if (choice == 1) {
-    state.BrowseStart = 1;
-    BrowseFiles("Crc test: ", 3);
-    if (state.Proceed == 0) return;
-    state.TargetFile = BrowsedArchiveName();
-    ArchiveKindFromName(state.BrowseEntry);
-  } else {
-    TypeTargetFile(std::string("Test crc på *."_cp) + state.ArchiveExt.str() + ": ", r.FromDir, 21, true);
+void CrcTest(Run& run) {
+  SetupRecord& r = run.setup;
+  const auto entry = BrowseOrType(run);
+  if (!entry) return;
+  if (*entry == Entry::Browse) {
+    const Browsed browsed = BrowseFiles(run, "Crc test: ", kBrowsePickFile, BrowseStart::FromDir);
+    if (!browsed.picked) return;
+    run.TargetFile = BrowsedArchiveName(browsed);
+    ArchiveKindFromName(run, browsed.BrowseEntry);
+  } else if (!TypeTargetFile(run, std::string("Test crc på *."_cp) + run.ArchiveExt.str() + ": ",
+                             r.FromDir, 21, true)) {
+    return;
   }
-  if (state.Proceed == 0) return;
   const int method = r.Method >= 1 && r.Method <= 11 ? r.Method : 0;
-  if (method == kZip) state.ArchiverExe = "pkunzip.exe";
-  if (method == kArc) state.ArchiverExe = "pkunpak.exe";
-  state.CommandLine = kTestSwitches[method];
-  state.CommandLine.append(" ");
-  state.CommandLine.append(state.TargetFile);
-  RunArchiver(state.ArchiverExe);
+  if (method == kZip) run.ArchiverExe = "pkunzip.exe";
+  if (method == kArc) run.ArchiverExe = "pkunpak.exe";
+  run.CommandLine = kTestSwitches[method];
+  run.CommandLine.append(" ");
+  run.CommandLine.append(run.TargetFile);
+  RunArchiver(run, run.ArchiverExe);
 }
 
-void Message(std::string_view message) {
-  OpenWindow(windows.InputWindow);
-  text.write(message);
-  TimedWait(3);
-  CloseWindow(windows.InputWindow);
+void Message(Run& run, std::string_view message) {
+  OpenWindow(run, run.windows.InputWindow);
+  run.text.write(message);
+  TimedWait(run, 3);
+  CloseWindow(run, run.windows.InputWindow);
 }
 
-void DeleteFile() {
-  SetupRecord& r = Setup();
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
+void DeleteFile(Run& run) {
+  SetupRecord& r = run.setup;
+  const auto entry = BrowseOrType(run);
+  if (!entry) return;
   ShortString<80> shownName;
   bool whole = true;  // the name holds all of the file's path
-  if (choice == 1) {
-    state.BrowseStart = 2;
-    BrowseFiles("  Slet: ", 3);
-    if (state.Proceed == 0) return;
-    const std::string_view entry = state.BrowseEntry.view();
-    shownName = entry.substr(0, entry.empty() ? 0 : entry.size() - 1);
+  if (*entry == Entry::Browse) {
+    const Browsed browsed = BrowseFiles(run, "  Slet: ", kBrowsePickFile, BrowseStart::ToPath);
+    if (!browsed.picked) return;
+    const std::string_view name = browsed.BrowseEntry.view();
+    shownName = name.substr(0, name.empty() ? 0 : name.size() - 1);
     // A path cut short at 80 characters would name another file than the one shown.
-    whole = state.BrowsePath.size() + shownName.size() <= 80;
-    state.TargetFile = state.BrowsePath;
-    state.TargetFile.append(shownName);
-    LowerCase(state.TargetFile);
+    whole = browsed.BrowsePath.size() + shownName.size() <= 80;
+    run.TargetFile = browsed.BrowsePath;
+    run.TargetFile.append(shownName);
+    LowerCase(run.TargetFile);
   } else {
-    TypeTargetFile("Slet: ", r.ToPath, 8, false);
-    shownName = state.TargetFile;
+    if (!TypeTargetFile(run, "Slet: ", r.ToPath, 8, false)) return;
+    shownName = run.TargetFile;
   }
-  if (state.Proceed == 0) return;
-  windows.InputWindow.Right = 40;
+  run.windows.InputWindow.Right = 40;
   // The file must be a file (never a directory) and open for reading and writing.
-  const HostPath host = ResolveDosPath(state.drives, state.TargetFile);
+  const HostPath host = ResolveDosPath(run.drives, run.TargetFile);
   std::uint8_t attributes = 0;
   DosFile probe;
-  if (!whole || host.ioResult != kIoOk || GetFileAttributes(state.drives, state.TargetFile, attributes) != kIoOk ||
+  if (!whole || host.ioResult != kIoOk ||
+      GetFileAttributes(run.drives, run.TargetFile, attributes) != kIoOk ||
       (attributes & kAttrDirectory) != 0 || probe.openExisting(host.path) != kIoOk) {
-    Message("        Filen er ikke fundet!");
+    Message(run, "        Filen er ikke fundet!");
   } else {
     probe.close();
-    DeleteConfirmDialog(shownName);
-    if (state.Proceed != 0) {
-      Message(EraseFile(state.drives, state.TargetFile) == kIoOk ? "        Filen er nu slettet!"
-                                            : "        Filen kunne ikke slettes!");
+    if (DeleteConfirmDialog(run, shownName)) {
+      Message(run, EraseFile(run.drives, run.TargetFile) == kIoOk
+                       ? "        Filen er nu slettet!"
+                       : "        Filen kunne ikke slettes!");
     }
   }
-  windows.InputWindow.Right = 63;
+  RestoreStandard(run.windows, &Windows::InputWindow, kRight);
 }
 
-void TogglePassword() {
-  SetupRecord& r = Setup();
+void TogglePassword(Run& run) {
+  SetupRecord& r = run.setup;
   if (r.PasswordOn == 1) {
     r.PasswordOn = 2;
-    state.Password.clear();
+    run.Password.clear();
   } else {
     r.PasswordOn = 1;
   }
   if (r.PasswordOn == 1 && r.SoundOn == 1) {
-    Beep(500, 20);
-    Beep(800, 20);
+    Beep(run, 500, 20);
+    Beep(run, 800, 20);
   }
 }
 
-void DosShell() {
+void DosShell(Run& run) {
+  TextLayer& text = run.text;
   text.textBackground(0);
   text.textColour(15);
   text.setWindow(1, 1, kScreenColumns, kScreenRows);
@@ -130,37 +141,38 @@ void DosShell() {
   text.writeLine();
   text.writeLine();
   text.writeLine("Skriv EXIT for, at vende tilbage til Vardeno....");
-  CursorOn();
-  RunShell(state.drives, text, *console);
-  CursorOff();
+  CursorOn(run);
+  RunShell(run.drives, text, run.console);
+  CursorOff(run);
 }
 
 }  // namespace
 
-void DeleteConfirmDialog(std::string_view name) {
+bool DeleteConfirmDialog(Run& run, std::string_view name) {
   name = name.substr(0, 80);
-  Beep(1500, 50);
-  Beep(1000, 50);
-  WindowRecord& w = windows.HelpWindow;
+  Beep(run, 1500, 50);
+  Beep(run, 1000, 50);
+  WindowRecord& w = run.windows.HelpWindow;
   w.Top = 15;
-  OpenWindow(w);
+  OpenWindow(run, w);
+  TextLayer& text = run.text;
   text.textColour(132);
-  WriteAt(20, 1, "  SLETNING AF FIL");
+  WriteAt(run, 20, 1, "  SLETNING AF FIL");
   text.textColour(0);
-  WriteAt(20, 3, "Du er ved, at slette:");
+  WriteAt(run, 20, 3, "Du er ved, at slette:");
   text.textColour(4);
-  WriteAt(24, 4, name);
+  WriteAt(run, 24, 4, name);
   bool proceed = false;
   for (bool done = false; !done;) {
     text.textColour(0);
-    WriteAt(20, 6, "Fortsæt         Afbryd"_cp);
+    WriteAt(run, 20, 6, "Fortsæt         Afbryd"_cp);
     text.textColour(14);
     if (proceed) {
-      WriteAt(20, 6, "Fortsæt"_cp);
+      WriteAt(run, 20, 6, "Fortsæt"_cp);
     } else {
-      WriteAt(36, 6, "Afbryd");
+      WriteAt(run, 36, 6, "Afbryd");
     }
-    switch (ReadKey()) {
+    switch (ReadKey(run)) {
       case kScanLeft:
       case kScanRight: proceed = !proceed; break;
       case kEsc:
@@ -171,24 +183,24 @@ void DeleteConfirmDialog(std::string_view name) {
       default: break;
     }
   }
-  CloseWindow(w);
-  state.Proceed = proceed ? 1 : 0;
+  CloseWindow(run, w);
+  return proceed;
 }
 
-std::uint8_t ExtraMenu() {
+std::uint8_t ExtraMenu(Run& run) {
   PullDownHooks hooks;
-  hooks.drawExtras = DrawPasswordMarker;
-  hooks.eachPass = DrawSeparator;
-  hooks.perform = [](std::uint8_t letter) {
+  hooks.drawExtras = [&run] { DrawPasswordMarker(run); };
+  hooks.eachPass = [&run] { DrawSeparator(run); };
+  hooks.perform = [&run](std::uint8_t letter) {
     switch (letter) {
-      case 'C': CrcTest(); break;
-      case 'V': DeleteFile(); break;
-      case 'N': TogglePassword(); break;
-      case 'H': DosShell(); break;
+      case 'C': CrcTest(run); break;
+      case 'V': DeleteFile(run); break;
+      case 'N': TogglePassword(run); break;
+      case 'H': DosShell(run); break;
     }
     return ItemOutcome{};
   };
-  return PullDownFrame(kExtraPullDown, hooks);
+  return RunPullDown(run, kExtraPullDown, hooks);
 }
 
 }  // namespace vardeno

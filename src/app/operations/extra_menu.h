@@ -5,7 +5,9 @@
 
 namespace vardeno {
 
-// Asks before a file is deleted; starts on "Afbryd". Proceed 1 for "Fortsæt", else 0.
-void DeleteConfirmDialog(std::string_view name);
+struct Run;
+
+// Asks before a file is deleted; starts on "Afbryd". True for "Fortsæt".
+bool DeleteConfirmDialog(Run& run, std::string_view name);
 
 }  // namespace vardeno

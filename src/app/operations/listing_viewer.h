@@ -3,8 +3,11 @@
 
 namespace vardeno {
 
+struct Browsed;
+struct Run;
+
 // Shows BrowsePath + BrowseEntry page by page (23 lines); Enter goes on, Esc stops. The
 // caller redraws afterwards.
-void ListingViewer();
+void ListingViewer(Run& run, const Browsed& browsed);
 
 }  // namespace vardeno

@@ -1,8 +1,7 @@
 #include "app/operations/password_entry.h"
 
+#include "app/shell/run.h"
 #include "model/archiver_table.h"
-#include "model/program_state.h"
-#include "ui/crt.h"
 #include "ui/line_editor.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
@@ -36,37 +35,40 @@ std::optional<std::string_view> PasswordSwitch(int method) {
   return std::nullopt;
 }
 
-void PasswordEntry() {
-  CursorOn();
-  state.Password.clear();
-  windows.InputWindow.setRect(3, 13, 63, 15);
-  OpenWindow(windows.InputWindow);
+bool PasswordEntry(Run& run) {
+  CursorOn(run);
+  run.Password.clear();
+  WindowRecord& input = run.windows.InputWindow;
+  input.setRect(3, 13, 63, 15);
+  OpenWindow(run, input);
+  bool proceed = true;
   for (;;) {
-    text.clear();
-    WriteAt(2, 1, "Kodeord: ");
-    text.gotoXY(11, 1);
-    EditLine(state.Password, kPasswordLength, true);
-    if (!state.Password.empty() || state.Proceed == 0) break;
-    CursorOff();
-    Beep(2000, 50);
-    WriteAt(2, 1, "Indtast kodeord - Eller tast <Esc> for, at afbryde!");
-    TimedWait(2);
-    CursorOn();
+    run.text.clear();
+    WriteAt(run, 2, 1, "Kodeord: ");
+    run.text.gotoXY(11, 1);
+    proceed = EditLine(run, run.Password, kPasswordLength, true);
+    if (!run.Password.empty() || !proceed) break;
+    CursorOff(run);
+    Beep(run, 2000, 50);
+    WriteAt(run, 2, 1, "Indtast kodeord - Eller tast <Esc> for, at afbryde!");
+    TimedWait(run, 2);  // the editor asks again whatever ends the wait
+    CursorOn(run);
   }
-  CursorOff();
-  CloseWindow(windows.InputWindow);
+  CursorOff(run);
+  CloseWindow(run, input);
 
-  SetupRecord& r = Setup();
+  SetupRecord& r = run.setup;
   // Without a switch of its own the bare password would reach the archiver as a file name.
   const auto prefix = PasswordSwitch(r.Method);
   ShortString<40> slot;
   if (prefix) {
     slot = *prefix;
-    slot.append(state.Password.view());
+    slot.append(run.Password.view());
     slot.append(' ');
   }
   r.PackSwitches[kPackPasswordSlot] = slot;
   r.UnpackSwitches[kUnpackPasswordSlot] = slot;
+  return proceed;
 }
 
 }  // namespace vardeno

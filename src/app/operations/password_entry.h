@@ -10,8 +10,10 @@ namespace vardeno {
 // The text put before the password for Method, or none for an archiver without passwords.
 std::optional<std::string_view> PasswordSwitch(int method);
 
-// Masked entry in InputWindow; an empty password is refused until one is typed or Esc
-// (Proceed 0) is pressed. Fills PackSwitches[9] and UnpackSwitches[5].
-void PasswordEntry();
+struct Run;
+
+// Masked entry in InputWindow; an empty password is refused until one is typed or Esc is
+// pressed (false). Fills PackSwitches[9] and UnpackSwitches[5].
+bool PasswordEntry(Run& run);
 
 }  // namespace vardeno

@@ -1,24 +1,36 @@
 #include "app/operations/unpack_menu.h"
 
-#include "model/archiver_table.h"
 #include "app/files/drive_check.h"
+#include "app/files/field_entry.h"
 #include "app/files/file_browser.h"
 #include "app/help/help_windows.h"
-#include "model/archive_kind.h"
 #include "app/operations/archiver_runner.h"
-#include "app/operations/target_file.h"
 #include "app/operations/listing_viewer.h"
 #include "app/operations/password_entry.h"
 #include "app/shell/pull_downs.h"
-#include "ui/crt.h"
-#include "ui/line_editor.h"
+#include "app/shell/run.h"
+#include "model/archive_kind.h"
+#include "model/archiver_table.h"
 #include "ui/pointer_choice.h"
 #include "ui/primitives.h"
-#include "ui/pull_down_frame.h"
 
 namespace vardeno {
 
 using namespace literals;
+
+const PullDownMenu kUnpackPullDown{
+    .title = " Udpak",
+    .titleLeft = 8,
+    .titleRight = 16,
+    .barLetters = "R",
+    .window = &Windows::UnpackMenuWindow,
+    .left = 9, .top = 3, .right = 22, .bottom = 9,
+    .items = "Fra         Til         Navn        Se fil      Start",
+    .letters = "FTNBS",
+    .slot = kSlotUnpack,
+    .panels = PanelKind::Unpack,
+    .help = UnpackHelp,
+};
 
 namespace {
 
@@ -38,198 +50,161 @@ constexpr UnpackOptions kDirectoryOptions{{"Udpakkes med kataloger", "x "},
 constexpr UnpackOptions kZooOptions{{"Spørg før overskrivning"_cp, "xS "},
                                     {"Afbryd hvis filen findes", "e "}};
 
-void SetUnpackProgram() {
-  if (Setup().Method == kZip) state.ArchiverExe = "pkunzip.exe";
-  if (Setup().Method == kArc) state.ArchiverExe = "pkunpak.exe";
-}
-
-void OpenInputRows(int top) {
-  WindowRecord& w = windows.InputWindow;
-  w.setRect(3, top, 63, top + 2);
-  OpenWindow(w);
+void SetUnpackProgram(Run& run) {
+  if (run.setup.Method == kZip) run.ArchiverExe = "pkunzip.exe";
+  if (run.setup.Method == kArc) run.ArchiverExe = "pkunpak.exe";
 }
 
 // The name and kind of an archive taken over in the browser.
-void TakeArchiveEntry() {
-  SetupRecord& r = Setup();
-  ShortString<14>& entry = state.BrowseEntry;
+void TakeArchiveEntry(Run& run, const Browsed& browsed) {
+  SetupRecord& r = run.setup;
+  ShortString<14> entry = browsed.BrowseEntry;
   if (entry == ".\\" || entry == "..\\") entry.clear();
   if (!entry.empty()) r.ArchiveName = entry.view().substr(0, entry.view().find('.'));
-  ArchiveKindFromName(entry);
+  ArchiveKindFromName(run, entry);
   LowerCase(r.ArchiveName);
   if (!r.ArchiveName.empty() && r.ArchiveName.at(r.ArchiveName.size()) == '\\') {
     r.ArchiveName.cutTo(r.ArchiveName.size() - 1);
   }
 }
 
-void TypeField(std::string_view prompt, ShortString<80>& field, int top, int column, int max,
-               bool checkParts) {
-  CursorOn();
-  OpenInputRows(top);
-  WriteAt(2, 1, prompt);
-  text.write(field);
-  text.gotoXY(column, 1);
-  EditLine(field, max);
-  if (checkParts) CheckNameLength(field, column);
-  CloseWindow(windows.InputWindow);
-}
-
-void From() {
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  if (choice == 1) {
-    state.BrowseStart = 0;
-    BrowseFiles("Overfør sti til: \"Fra\""_cp, 1);
-    if (state.Proceed == 0) return;
-    Setup().FromDir = state.BrowsePath;
-    LowerCase(Setup().FromDir);
-    TakeArchiveEntry();
-  } else {
-    TypeField("Fra: ", Setup().FromDir, 13, 7, 40, true);
+void From(Run& run) {
+  Browsed browsed;
+  if (EnterDirectory(run, "Overfør sti til: \"Fra\""_cp, "Fra: ", 13, run.setup.FromDir,
+                     &browsed) &&
+      browsed.picked) {
+    TakeArchiveEntry(run, browsed);
   }
 }
 
-void To() {
-  SetupRecord& r = Setup();
+void To(Run& run) {
+  SetupRecord& r = run.setup;
   if (r.Method == kZoo) {
-    UnpackNotice(2);
-    CloseWindow(windows.HelpWindow);
-    r.ToPath = std::string(1, state.HomeDir.empty() ? 'c' : state.HomeDir.at(1)) + ":\\";
+    UnpackNotice(run, 2);
+    CloseWindow(run, run.windows.HelpWindow);
+    r.ToPath = std::string(1, run.HomeDir.empty() ? 'c' : run.HomeDir.at(1)) + ":\\";
     return;
   }
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  if (choice == 1) {
-    state.BrowseStart = 0;
-    BrowseFiles("Overfør sti til: \"Til\""_cp, 1);
-    if (state.Proceed == 0) return;
-    r.ToPath = state.BrowsePath;
-    LowerCase(r.ToPath);
+  EnterDirectory(run, "Overfør sti til: \"Til\""_cp, "Til: ", 15, r.ToPath);
+}
+
+void Name(Run& run) {
+  const auto entry = BrowseOrType(run);
+  if (!entry) return;
+  run.Password.clear();
+  if (*entry == Entry::Browse) {
+    const Browsed browsed = BrowseFiles(run, " Overfør: "_cp, kBrowsePickFile, BrowseStart::FromDir);
+    if (browsed.picked) TakeArchiveEntry(run, browsed);
   } else {
-    TypeField("Til: ", r.ToPath, 15, 7, 40, true);
+    TypeField(run, "Navn: ", run.setup.ArchiveName, 17, 8, 8, false);
   }
 }
 
-void Name() {
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  state.Password.clear();
-  if (choice == 1) {
-    state.BrowseStart = 1;
-    BrowseFiles(" Overfør: "_cp, 3);
-    if (state.Proceed != 0) TakeArchiveEntry();
-  } else {
-    TypeField("Navn: ", Setup().ArchiveName, 17, 8, 8, false);
-  }
-}
-
-void ShowFile() {
-  SetupRecord& r = Setup();
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  if (choice == 1) {
-    state.BrowseStart = 1;
-    BrowseFiles("    Se: ", 3);
-    if (state.Proceed == 0) return;
-    ArchiveKindFromName(state.BrowseEntry);
-    if (state.ArchiveExt == "TMP") {
-      ListingViewer();
+void ShowFile(Run& run) {
+  SetupRecord& r = run.setup;
+  const auto entry = BrowseOrType(run);
+  if (!entry) return;
+  if (*entry == Entry::Browse) {
+    const Browsed browsed = BrowseFiles(run, "    Se: ", kBrowsePickFile, BrowseStart::FromDir);
+    if (!browsed.picked) return;
+    ArchiveKindFromName(run, browsed.BrowseEntry);
+    if (run.ArchiveExt == "TMP") {
+      ListingViewer(run, browsed);
       return;
     }
-    state.TargetFile = BrowsedArchiveName();
-  } else {
-    TypeTargetFile("Se *." + state.ArchiveExt.str() + ": ", r.FromDir, 12, true);
+    run.TargetFile = BrowsedArchiveName(browsed);
+  } else if (!TypeTargetFile(run, "Se *." + run.ArchiveExt.str() + ": ", r.FromDir, 12, true)) {
+    return;
   }
-  if (state.Proceed == 0) return;
   const int method = r.Method >= 1 && r.Method <= 11 ? r.Method : 0;
-  state.CommandLine = kListSwitches[method];
-  state.CommandLine.append(" ");
-  state.CommandLine.append(state.TargetFile);
-  SetUnpackProgram();
-  RunArchiver(state.ArchiverExe);
+  run.CommandLine = kListSwitches[method];
+  run.CommandLine.append(" ");
+  run.CommandLine.append(run.TargetFile);
+  SetUnpackProgram(run);
+  RunArchiver(run, run.ArchiverExe);
 }
 
-void Start() {
-  SetupRecord& r = Setup();
-  if (r.PasswordOn == 1 && MethodIsOneOf({kZip, kArj, kArc, kPak, kRar, kDwc})) PasswordEntry();
-  if (state.Proceed != 0 && MethodIsOneOf({kLha, kZoo, kHa})) UnpackOptionsDialog(r.Method);
-  if (state.Proceed != 0) {
-    WindowRecord& clock = windows.ClockWindow;
+void Start(Run& run) {
+  SetupRecord& r = run.setup;
+  bool proceed = true;
+  if (r.PasswordOn == 1 && MethodIsOneOf(r, {kZip, kArj, kArc, kPak, kRar, kDwc})) {
+    proceed = PasswordEntry(run);
+  }
+  if (proceed && MethodIsOneOf(r, {kLha, kZoo, kHa})) proceed = UnpackOptionsDialog(run, r.Method);
+  if (proceed) {
+    WindowRecord& clock = run.windows.ClockWindow;
     clock.Left = 26;
     clock.Right = 45;
-    OpenWindow(clock);
-    WriteAt(2, 2, "Ctrl+C  Afbryder");
-    if (r.HelpOn == 1) UnpackNotice(1);
-    TimedWait(2);
-    CloseWindow(windows.HelpWindow);
-    CloseWindow(clock);
-    clock.Left = 21;
-    clock.Right = 40;
+    OpenWindow(run, clock);
+    WriteAt(run, 2, 2, "Ctrl+C  Afbryder");
+    if (r.HelpOn == 1) UnpackNotice(run, 1);
+    proceed = TimedWait(run, 2);
+    CloseWindow(run, run.windows.HelpWindow);
+    CloseWindow(run, clock);
+    RestoreStandard(run.windows, &Windows::ClockWindow, kColumns);
   }
-  state.NoDriveChange = 1;
-  if (state.Proceed != 0) CheckDrive(r.FromDir.empty() ? ' ' : r.FromDir.at(1));
-  if (state.Proceed != 0) CheckDrive(r.ToPath.empty() ? ' ' : r.ToPath.at(1));
-  state.NoDriveChange = 0;
-  if (state.Proceed != 0) RunUnpack();
+  if (proceed) {
+    proceed = CheckDrive(run, r.FromDir.empty() ? ' ' : r.FromDir.at(1), DriveChange::Forbidden)
+                  .usable;
+  }
+  if (proceed) {
+    proceed = CheckDrive(run, r.ToPath.empty() ? ' ' : r.ToPath.at(1), DriveChange::Forbidden)
+                  .usable;
+  }
+  if (proceed) RunUnpack(run);
   r.PackSwitches[kPackPasswordSlot].clear();
   r.UnpackSwitches[kUnpackPasswordSlot].clear();
 }
 
 }  // namespace
 
-void FixUnpackPaths() {
-  ShortString<80>& from = Setup().FromDir;
+void FixUnpackPaths(SetupRecord& r) {
+  ShortString<80>& from = r.FromDir;
   if (from.size() > 3 && from.at(3) == '\\' && from.at(from.size()) != '\\') from.append('\\');
-  ShortString<80>& to = Setup().ToPath;
+  ShortString<80>& to = r.ToPath;
   if (to.empty() || to.at(to.size()) != '\\') to.append('\\');
 }
 
-void UnpackOptionsDialog(std::uint8_t method) {
+bool UnpackOptionsDialog(Run& run, std::uint8_t method) {
   const UnpackOptions& options = method == kZoo ? kZooOptions : kDirectoryOptions;
-  WindowRecord& w = windows.HelpWindow;
+  WindowRecord& w = run.windows.HelpWindow;
   w.Right = 61;
   w.Bottom = 10;
-  OpenDialog();
-  Beep(700, 50);
-  int row = PointerChoice({2, options.row2.text, options.row3.text});
-  if (row == 0) {
-    state.Proceed = 0;
-    row = 2;
-  }
-  Setup().UnpackSwitches[1] = row == 2 ? options.row2.slot : options.row3.slot;
-  CloseDialog();
+  OpenDialog(run);
+  Beep(run, 700, 50);
+  int row = PointerChoice(run, {2, options.row2.text, options.row3.text});
+  const bool proceed = row != 0;
+  if (!proceed) row = 2;
+  run.setup.UnpackSwitches[1] = row == 2 ? options.row2.slot : options.row3.slot;
+  CloseDialog(run);
+  return proceed;
 }
 
-std::uint8_t UnpackMenu() {
+std::uint8_t UnpackMenu(Run& run) {
   PullDownHooks hooks;
-  hooks.prepare = [] {
-    SetUnpackProgram();
-    FixUnpackPaths();
+  hooks.prepare = [&run] {
+    SetUnpackProgram(run);
+    FixUnpackPaths(run.setup);
   };
-  hooks.afterKey = [] {
-    CursorOff();
-    FixUnpackPaths();
-    SetUnpackProgram();
+  hooks.afterKey = [&run] {
+    CursorOff(run);
+    FixUnpackPaths(run.setup);
+    SetUnpackProgram(run);
   };
-  hooks.perform = [](std::uint8_t letter) {
+  hooks.perform = [&run](std::uint8_t letter) {
     switch (letter) {
-      case 'F': From(); break;
-      case 'T': To(); break;
-      case 'N': Name(); break;
-      case 'B': ShowFile(); break;
-      case 'S': Start(); break;
+      case 'F': From(run); break;
+      case 'T': To(run); break;
+      case 'N': Name(run); break;
+      case 'B': ShowFile(run); break;
+      case 'S': Start(run); break;
     }
     return ItemOutcome{};
   };
-  const std::uint8_t code = PullDownFrame(kUnpackPullDown, hooks);
-  windows.InputWindow.Top = 13;
-  windows.InputWindow.Bottom = 15;
+  const std::uint8_t code = RunPullDown(run, kUnpackPullDown, hooks);
+  RestoreStandard(run.windows, &Windows::InputWindow, kRows);
   // Only the backslash FixUnpackPaths added goes.
-  ShortString<80>& from = Setup().FromDir;
+  ShortString<80>& from = run.setup.FromDir;
   if (from.size() > 3 && from.at(3) == '\\' && from.at(from.size()) == '\\') {
     from.cutTo(from.size() - 1);
   }

@@ -5,9 +5,13 @@
 
 namespace vardeno {
 
+struct Run;
+struct SetupRecord;
+
 // FromDir of the form c:\spil and every ToPath get a trailing backslash.
-void FixUnpackPaths();
-// With or without directories (Lha, Ha), or how to treat existing files (Zoo).
-void UnpackOptionsDialog(std::uint8_t method);
+void FixUnpackPaths(SetupRecord& record);
+// With or without directories (Lha, Ha), or how to treat existing files (Zoo). False after
+// Esc, which still writes the switch of the first answer.
+bool UnpackOptionsDialog(Run& run, std::uint8_t method);
 
 }  // namespace vardeno

@@ -5,10 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "model/archiver_table.h"
 #include "app/help/help_windows.h"
-#include "model/program_state.h"
-#include "ui/crt.h"
+#include "app/shell/run.h"
+#include "model/archiver_table.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -107,17 +106,17 @@ constexpr std::size_t kAscFlag = 1;  // the flag switched on when none is
 
 // An extended key is read whole and arrives as its scan code, so that a help window shown
 // after the key read waits for a key of its own instead of taking the scan code.
-std::uint8_t ReadChoiceKey() {
-  const std::uint8_t key = ReadKey();
-  return key == 0 ? ReadKey() : key;
+std::uint8_t ReadChoiceKey(Run& run) {
+  const std::uint8_t key = ReadKey(run);
+  return key == 0 ? ReadKey(run) : key;
 }
 
-void DrawPointer(int line) {
-  text.textColour(kRed);
-  WriteAt(kPointerColumn, line, std::string_view(&kPointer, 1));
+void DrawPointer(Run& run, int line) {
+  run.text.textColour(kRed);
+  WriteAt(run, kPointerColumn, line, std::string_view(&kPointer, 1));
 }
 
-void ErasePointer(int line) { WriteAt(kPointerColumn, line, " "); }
+void ErasePointer(Run& run, int line) { WriteAt(run, kPointerColumn, line, " "); }
 
 // The next offered line after `index`, downwards or upwards, wrapping.
 std::size_t NextOffered(std::span<const LevelLine> lines, std::size_t index, bool down) {
@@ -128,22 +127,22 @@ std::size_t NextOffered(std::span<const LevelLine> lines, std::size_t index, boo
   return index;
 }
 
-void RunLevelMenu(const LevelMenu& menu) {
-  ChoiceBeep();
+void RunLevelMenu(Run& run, const LevelMenu& menu) {
+  ChoiceBeep(run);
   for (const LevelLine& l : menu.lines) {
-    text.textColour(l.offered ? windows.PickWindow.TextColour : kDarkGrey);
-    WriteAt(kItemColumn, l.line, l.item);
+    run.text.textColour(l.offered ? run.windows.PickWindow.TextColour : kDarkGrey);
+    WriteAt(run, kItemColumn, l.line, l.item);
   }
   std::size_t index = 0;
   while (menu.lines[index].line != menu.startLine) ++index;
   for (;;) {
     const int line = menu.lines[index].line;
-    DrawPointer(line);
-    const std::uint8_t key = ReadChoiceKey();
-    if (menu.stramtHelp && line == kStramtLine && Setup().HelpOn == 1) {
-      PackHelp(kStramtHelpTopic);
+    DrawPointer(run, line);
+    const std::uint8_t key = ReadChoiceKey(run);
+    if (menu.stramtHelp && line == kStramtLine && run.setup.HelpOn == 1) {
+      PackHelp(run, kStramtHelpTopic);
     }
-    ErasePointer(line);
+    ErasePointer(run, line);
     if (key == kScanUp) index = NextOffered(menu.lines, index, false);
     if (key == kScanDown) index = NextOffered(menu.lines, index, true);
     if (key == kEsc) return;
@@ -152,69 +151,72 @@ void RunLevelMenu(const LevelMenu& menu) {
   const LevelLine& chosen = menu.lines[index];
   for (std::size_t column = 0; column < menu.archivers.size(); ++column) {
     const ArchiverSlot& a = menu.archivers[column];
-    if (a.method == 0 || a.method != Setup().Method) continue;
-    Setup().CompressionLabel = chosen.label;
-    Setup().PackSwitches[a.slot] = chosen.switches[column];
+    if (a.method == 0 || a.method != run.setup.Method) continue;
+    run.setup.CompressionLabel = chosen.label;
+    run.setup.PackSwitches[a.slot] = chosen.switches[column];
   }
 }
 
-bool FlagOn(const HaFlag& flag) { return Setup().PackSwitches[flag.slot] == flag.digit; }
+bool FlagOn(const SetupRecord& r, const HaFlag& flag) {
+  return r.PackSwitches[flag.slot] == flag.digit;
+}
 
-void DrawHaLines() {
-  text.textColour(kBlack);
+void DrawHaLines(Run& run) {
+  run.text.textColour(kBlack);
   for (const HaFlag& flag : kHaMethodFlags) {
-    WriteAt(kItemColumn, flag.line, flag.item);
-    text.write(static_cast<std::uint8_t>(FlagOn(flag) ? kMark : ' '));
+    WriteAt(run, kItemColumn, flag.line, flag.item);
+    run.text.write(static_cast<std::uint8_t>(FlagOn(run.setup, flag) ? kMark : ' '));
   }
-  WriteAt(kItemColumn, kHaEndLine, kHaEndItem);
+  WriteAt(run, kItemColumn, kHaEndLine, kHaEndItem);
 }
 
 }  // namespace
 
-void ChoiceBeep() {
-  Beep(500, 20);
-  Beep(800, 20);
+void ChoiceBeep(Run& run) {
+  Beep(run, 500, 20);
+  Beep(run, 800, 20);
 }
 
-void FiveLevelsMenu() { RunLevelMenu(kFiveLevelsMenu); }
-void NormalOrNoneMenu() { RunLevelMenu(kNormalOrNoneMenu); }
-void MaximumOrNormalMenu() { RunLevelMenu(kMaximumOrNormalMenu); }
-void UcMenu() { RunLevelMenu(kUcMenu); }
+void FiveLevelsMenu(Run& run) { RunLevelMenu(run, kFiveLevelsMenu); }
+void NormalOrNoneMenu(Run& run) { RunLevelMenu(run, kNormalOrNoneMenu); }
+void MaximumOrNormalMenu(Run& run) { RunLevelMenu(run, kMaximumOrNormalMenu); }
+void UcMenu(Run& run) { RunLevelMenu(run, kUcMenu); }
 
-void HaMethodsMenu() {
-  ChoiceBeep();
-  if (Setup().HelpOn == 1) PackHelp(kHaHelpTopic);
+void HaMethodsMenu(Run& run) {
+  ChoiceBeep(run);
+  if (run.setup.HelpOn == 1) PackHelp(run, kHaHelpTopic);
   const int first = kHaMethodFlags[0].line;
   int line = first;
   for (;;) {
-    DrawHaLines();
+    DrawHaLines(run);
     std::uint8_t key = 0;
     do {
-      DrawPointer(line);
-      key = ReadChoiceKey();
-      ErasePointer(line);
+      DrawPointer(run, line);
+      key = ReadChoiceKey(run);
+      ErasePointer(run, line);
       if (key == kScanUp) line = line == first ? kHaEndLine : line - 1;
       if (key == kScanDown) line = line == kHaEndLine ? first : line + 1;
       if (key == kEsc) return;
     } while (key != kEnter);
     if (line == kHaEndLine) break;
-    SetupRecord& r = Setup();
+    SetupRecord& r = run.setup;
     const HaFlag& flag = kHaMethodFlags[line - first];
-    r.PackSwitches[flag.slot] = FlagOn(flag) ? std::string_view() : flag.digit;
+    r.PackSwitches[flag.slot] = FlagOn(r, flag) ? std::string_view() : flag.digit;
     r.CompressionLabel.clear();
   }
+  SetupRecord& r = run.setup;
   bool any = false;
-  for (const HaFlag& flag : kHaMethodFlags) any = any || FlagOn(flag);
-  if (!any) Setup().PackSwitches[kHaMethodFlags[kAscFlag].slot] = kHaMethodFlags[kAscFlag].digit;
+  for (const HaFlag& flag : kHaMethodFlags) any = any || FlagOn(r, flag);
+  if (!any) r.PackSwitches[kHaMethodFlags[kAscFlag].slot] = kHaMethodFlags[kAscFlag].digit;
 }
 
-void CompressionMenu() {
-  switch (Setup().Method) {
-    case kZip: case kArj: case kSqz: case kRar: FiveLevelsMenu(); break;
-    case kLha: case kZoo: case kDwc: NormalOrNoneMenu(); break;
-    case kArc: case kPak: MaximumOrNormalMenu(); break;
-    case kUc2: UcMenu(); break;
-    case kHa: HaMethodsMenu(); break;
+void CompressionMenu(Run& run) {
+  switch (run.setup.Method) {
+    case kZip: case kArj: case kSqz: case kRar: FiveLevelsMenu(run); break;
+    case kLha: case kZoo: case kDwc: NormalOrNoneMenu(run); break;
+    case kArc: case kPak: MaximumOrNormalMenu(run); break;
+    case kUc2: UcMenu(run); break;
+    case kHa: HaMethodsMenu(run); break;
     default: break;
   }
 }

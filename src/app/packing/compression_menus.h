@@ -5,18 +5,20 @@
 
 namespace vardeno {
 
-// The two short tones every compression menu opens with.
-void ChoiceBeep();
+struct Run;
 
-void FiveLevelsMenu();       // Zip, Arj, Sqz, Rar
-void NormalOrNoneMenu();     // Lha, Zoo, Dwc
-void MaximumOrNormalMenu();  // Arc, Pak
-void UcMenu();               // Uc2
+// The two short tones every compression menu opens with.
+void ChoiceBeep(Run& run);
+
+void FiveLevelsMenu(Run& run);       // Zip, Arj, Sqz, Rar
+void NormalOrNoneMenu(Run& run);     // Lha, Zoo, Dwc
+void MaximumOrNormalMenu(Run& run);  // Arc, Pak
+void UcMenu(Run& run);               // Uc2
 // Ha: HSC, ASC and no compression switched on and off, then "Slut"; no method at all
 // becomes ASC.
-void HaMethodsMenu();
+void HaMethodsMenu(Run& run);
 
 // The menu of the current Method.
-void CompressionMenu();
+void CompressionMenu(Run& run);
 
 }  // namespace vardeno

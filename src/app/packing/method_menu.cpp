@@ -1,16 +1,30 @@
-#include "model/archiver_table.h"
-#include "app/packing/pack_menu.h"
+#include "app/files/field_entry.h"
 #include "app/files/file_browser.h"
+#include "app/help/help_windows.h"
 #include "app/operations/archiver_runner.h"
-#include "app/operations/target_file.h"
+#include "app/packing/pack_menu.h"
 #include "app/shell/pull_downs.h"
-#include "ui/crt.h"
+#include "app/shell/run.h"
+#include "model/archiver_table.h"
 #include "ui/primitives.h"
-#include "ui/pull_down_frame.h"
 
 namespace vardeno {
 
 using namespace literals;
+
+const PullDownMenu kMethodPullDown{
+    .title = " Metode",
+    .titleLeft = 15,
+    .titleRight = 24,
+    .barLetters = "Y",
+    .window = &Windows::MethodMenuWindow,
+    .left = 16, .top = 3, .right = 27, .bottom = 17,
+    .items = "Zip       Arj       Lha       Zoo       Arc       Sqz       Pak       Rar       Dwc       Uc2       Ha",
+    .letters = "FNSPRTUMBCL V",
+    .slot = kSlotMethod,
+    .panels = PanelKind::Other,
+    .help = MethodHelp,
+};
 
 namespace {
 
@@ -38,71 +52,67 @@ const SelfExtractor* SelfExtractorOf(int method) {
   return nullptr;
 }
 
-bool ExeAvailable() { return SelfExtractorOf(Setup().Method) != nullptr; }
+bool ExeAvailable(const Run& run) { return SelfExtractorOf(run.setup.Method) != nullptr; }
 
-void DrawRule() {
-  text.textColour(Setup().Colours[1]);
-  WriteAt(1, 12, "──────────"_cp);
+void DrawRule(Run& run) {
+  run.text.textColour(run.setup.Colours[1]);
+  WriteAt(run, 1, 12, "──────────"_cp);
 }
 
-void DrawExtras() {
-  const int method = Setup().Method;
+void DrawExtras(Run& run) {
+  const int method = run.setup.Method;
   if (method >= 1 && method <= 11) {
-    text.textColour(0);
-    WriteAt(8, method, "\xFE");
+    run.text.textColour(0);
+    WriteAt(run, 8, method, "\xFE");
   }
-  DrawRule();
-  text.textColour(ExeAvailable() ? Setup().Colours[4] : 8);
-  WriteAt(2, kExeRow, state.ArchiveExt);
-  text.write("->Exe");
+  DrawRule(run);
+  run.text.textColour(ExeAvailable(run) ? run.setup.Colours[4] : 8);
+  WriteAt(run, 2, kExeRow, run.ArchiveExt);
+  run.text.write("->Exe");
 }
 
-void MakeSelfExtractor() {
-  SetupRecord& r = Setup();
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  if (choice == 1) {
-    state.BrowseStart = 2;
-    BrowseFiles(" Exe af: ", 3);
-    if (state.Proceed != 0) {
-      state.TargetFile = BrowsedArchiveName();
-    }
-  } else {
-    TypeTargetFile(state.ArchiveExt.str() + " til Exe: ", r.ToPath, 15, true);
+void MakeSelfExtractor(Run& run) {
+  SetupRecord& r = run.setup;
+  const auto entry = BrowseOrType(run);
+  if (!entry) return;
+  if (*entry == Entry::Browse) {
+    const Browsed browsed = BrowseFiles(run, " Exe af: ", kBrowsePickFile, BrowseStart::ToPath);
+    if (!browsed.picked) return;
+    run.TargetFile = BrowsedArchiveName(browsed);
+  } else if (!TypeTargetFile(run, run.ArchiveExt.str() + " til Exe: ", r.ToPath, 15, true)) {
+    return;
   }
-  if (state.Proceed == 0) return;
   const SelfExtractor* extractor = SelfExtractorOf(r.Method);
-  state.ArchiverExe = extractor->program;
-  state.CommandLine = extractor->prefix;
-  state.CommandLine.append(state.TargetFile);
-  state.CommandLine.append(" ");
-  state.CommandLine.append(r.ToPath);
-  RunArchiver(state.ArchiverExe);
+  run.ArchiverExe = extractor->program;
+  run.CommandLine = extractor->prefix;
+  run.CommandLine.append(run.TargetFile);
+  run.CommandLine.append(" ");
+  run.CommandLine.append(r.ToPath);
+  RunArchiver(run, run.ArchiverExe);
 }
 
 }  // namespace
 
-std::uint8_t MethodMenu() {
+std::uint8_t MethodMenu(Run& run) {
   PullDownHooks hooks;
-  hooks.prepare = FixPackPaths;
-  hooks.drawExtras = DrawExtras;
-  hooks.eachPass = DrawRule;
-  hooks.skipped = [](int row) { return row == kExeRow && !ExeAvailable(); };
-  hooks.available = [](std::uint8_t letter) { return letter != 'V' || ExeAvailable(); };
-  hooks.beforeRefresh = LoadArchiverProfile;
-  hooks.perform = [](std::uint8_t letter) {
+  hooks.prepare = [&run] { FixPackPaths(run.setup); };
+  hooks.drawExtras = [&run] { DrawExtras(run); };
+  hooks.eachPass = [&run] { DrawRule(run); };
+  hooks.skipped = [&run](int row) { return row == kExeRow && !ExeAvailable(run); };
+  hooks.available = [&run](std::uint8_t letter) { return letter != 'V' || ExeAvailable(run); };
+  hooks.beforeRefresh = [&run] { LoadArchiverProfile(run); };
+  hooks.perform = [&run](std::uint8_t letter) {
     if (letter == 'V') {
-      MakeSelfExtractor();
+      MakeSelfExtractor(run);
     } else {
       const auto row = kMethodPullDown.letters.find(static_cast<char>(letter));
-      Setup().Method = static_cast<std::uint8_t>(row + 1);
-      Beep(1000, 50);
-      state.Password.clear();
+      run.setup.Method = static_cast<std::uint8_t>(row + 1);
+      Beep(run, 1000, 50);
+      run.Password.clear();
     }
     return ItemOutcome{};
   };
-  return PullDownFrame(kMethodPullDown, hooks);
+  return RunPullDown(run, kMethodPullDown, hooks);
 }
 
 }  // namespace vardeno

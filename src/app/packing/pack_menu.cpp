@@ -1,212 +1,170 @@
 #include "app/packing/pack_menu.h"
 
-#include "model/archiver_table.h"
-#include "app/packing/compression_menus.h"
-#include "app/packing/pack_start_dialogs.h"
 #include "app/files/drive_check.h"
+#include "app/files/field_entry.h"
 #include "app/files/file_browser.h"
+#include "app/help/help_windows.h"
 #include "app/operations/archiver_runner.h"
 #include "app/operations/password_entry.h"
+#include "app/packing/compression_menus.h"
+#include "app/packing/pack_start_dialogs.h"
 #include "app/shell/pull_downs.h"
-#include "ui/crt.h"
-#include "ui/line_editor.h"
+#include "app/shell/run.h"
+#include "model/archiver_table.h"
 #include "ui/primitives.h"
-#include "ui/pull_down_frame.h"
 
 namespace vardeno {
 
 using namespace literals;
 
-namespace {
+const PullDownMenu kPackPullDown{
+    .title = " Indpak",
+    .titleLeft = 0,
+    .titleRight = 9,
+    .barLetters = "ED",
+    .window = &Windows::PackMenuWindow,
+    .left = 1, .top = 3, .right = 14, .bottom = 9,
+    .items = "Fra         Til         Navn        Kompr.      Start",
+    .letters = "FTNCS",
+    .slot = kSlotPack,
+    .panels = PanelKind::Pack,
+    .help = PackHelp,
+};
 
-constexpr std::uint8_t kBrowse = 1;
+namespace {
 
 // A path like c:\spil gets its backslash; "a:", "c:\" and relative paths stay as they are.
 void AppendBackslash(ShortString<80>& path) {
   if (path.size() > 3 && path.at(3) == '\\' && path.at(path.size()) != '\\') path.append('\\');
 }
 
-void OpenInputRows(int top) {
-  windows.InputWindow.Top = static_cast<std::uint16_t>(top);
-  windows.InputWindow.Bottom = static_cast<std::uint16_t>(top + 2);
-  OpenWindow(windows.InputWindow);
-}
-
-// Types a path into `field` after `prompt`, with the long-part check.
-void TypePath(std::string_view prompt, ShortString<80>& field, int rowTop) {
-  CursorOn();
-  OpenInputRows(rowTop);
-  WriteAt(2, 1, prompt);
-  text.write(field);
-  text.gotoXY(7, 1);
-  EditLine(field, 40);
-  CheckNameLength(field, 7);
-  CloseWindow(windows.InputWindow);
-}
-
-void From() {
-  SetupRecord& r = Setup();
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  if (choice == kBrowse) {
-    BrowseFiles("Overfør sti til: \"Fra\""_cp, 1);
-    if (state.Proceed != 0) {
-      r.FromDir = state.BrowsePath;
-      LowerCase(r.FromDir);
-    }
-  } else {
-    TypePath("Fra: ", r.FromDir, 13);
-  }
-  if (state.Proceed == 0) return;
-  CursorOn();
-  OpenInputRows(13);
-  WriteAt(2, 1, "Filer (*.* = Alle): ");
-  text.write(r.FileMask);
-  text.gotoXY(22, 1);
-  EditLine(r.FileMask, 27);
+void From(Run& run) {
+  SetupRecord& r = run.setup;
+  if (!EnterDirectory(run, "Overfør sti til: \"Fra\""_cp, "Fra: ", 13, r.FromDir)) return;
+  TypeField(run, "Filer (*.* = Alle): ", r.FileMask, 13, 22, 27, false);
   if (r.FileMask.empty()) r.FileMask = "*.*";
-  CloseWindow(windows.InputWindow);
 }
 
-void To() {
-  SetupRecord& r = Setup();
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  if (choice == kBrowse) {
-    BrowseFiles("Overfør sti til: \"Til\""_cp, 1);
-    if (state.Proceed != 0) {
-      r.ToPath = state.BrowsePath;
-      LowerCase(r.ToPath);
+void To(Run& run) {
+  EnterDirectory(run, "Overfør sti til: \"Til\""_cp, "Til: ", 15, run.setup.ToPath);
+}
+
+void Name(Run& run) {
+  SetupRecord& r = run.setup;
+  const auto entry = BrowseOrType(run);
+  if (!entry) return;
+  run.Password.clear();
+  if (*entry == Entry::Type) {
+    TypeField(run, "Navn: ", r.ArchiveName, 17, 8, 8, false);
+    return;
+  }
+  const Browsed browsed = BrowseFiles(run, " Overfør: "_cp, kBrowsePickFile, BrowseStart::FromDir);
+  if (!browsed.picked) return;
+  ShortString<14> name = browsed.BrowseEntry;
+  if (name == ".\\" || name == "..\\") name.clear();
+  if (!name.empty()) {
+    r.ArchiveName.clear();
+    for (const char c : name.view().substr(0, 8)) {
+      if (c == '.') break;
+      r.ArchiveName.append(c);
     }
-  } else {
-    TypePath("Til: ", r.ToPath, 15);
+  }
+  LowerCase(r.ArchiveName);
+  if (!r.ArchiveName.empty() && r.ArchiveName.at(r.ArchiveName.size()) == '\\') {
+    r.ArchiveName.cutTo(r.ArchiveName.size() - 1);
   }
 }
 
-void Name() {
-  SetupRecord& r = Setup();
-  std::uint8_t choice = 0;
-  BrowseOrType(choice);
-  if (state.Proceed == 0) return;
-  state.Password.clear();
-  if (choice == kBrowse) {
-    state.BrowseStart = 1;
-    BrowseFiles(" Overfør: "_cp, 3);
-    if (state.Proceed == 0) return;
-    ShortString<14>& entry = state.BrowseEntry;
-    if (entry == ".\\" || entry == "..\\") entry.clear();
-    if (!entry.empty()) {
-      r.ArchiveName.clear();
-      for (const char c : entry.view().substr(0, 8)) {
-        if (c == '.') break;
-        r.ArchiveName.append(c);
-      }
-    }
-    LowerCase(r.ArchiveName);
-    if (!r.ArchiveName.empty() && r.ArchiveName.at(r.ArchiveName.size()) == '\\') {
-      r.ArchiveName.cutTo(r.ArchiveName.size() - 1);
-    }
-  } else {
-    CursorOn();
-    OpenInputRows(17);
-    WriteAt(2, 1, "Navn: ");
-    text.write(r.ArchiveName);
-    text.gotoXY(8, 1);
-    EditLine(r.ArchiveName, 8);
-    CloseWindow(windows.InputWindow);
-  }
-}
-
-void Compression() {
-  WindowRecord& w = windows.PickWindow;
-  switch (Setup().Method) {
+void Compression(Run& run) {
+  WindowRecord& w = run.windows.PickWindow;
+  switch (run.setup.Method) {
     case kUc2: w.setRect(20, 9, 45, 16); break;
     case kHa: w.setRect(20, 10, 41, 17); break;
     default: w.setRect(20, 9, 41, 17); break;
   }
-  OpenWindow(w);
-  CompressionMenu();
-  CloseWindow(w);
+  OpenWindow(run, w);
+  CompressionMenu(run);
+  CloseWindow(run, w);
 }
 
-void Start(const std::function<void()>& reopen) {
-  SetupRecord& r = Setup();
-  do {
-    reopen();
-  } while (CheckFileMask() != 'V');
-  if (state.Proceed != 0) {
-    if (MethodIsOneOf({kZip, kArj, kRar})) {
-      RootChoiceDialog();
+void Start(Run& run) {
+  SetupRecord& r = run.setup;
+  MaskCheck mask = MaskCheck::Changed;
+  while (mask == MaskCheck::Changed) {
+    // The panels are redrawn under the pull-down before every mask check.
+    ClosePullDown(run, kPackPullDown);
+    UpdateAndRefreshPanels(run, PanelKind::Pack);
+    OpenPullDown(run, kPackPullDown, 5);
+    mask = CheckFileMask(run);
+  }
+  bool proceed = mask != MaskCheck::Cancelled;
+  if (proceed) {
+    if (MethodIsOneOf(r, {kZip, kArj, kRar})) {
+      proceed = RootChoiceDialog(run);
     } else {
-      SubdirNotice(state.ArchiveExt);
+      proceed = SubdirNotice(run, run.ArchiveExt);
     }
   }
-  if (r.PasswordOn == 1 && state.Proceed != 0 && MethodIsOneOf({kZip, kArj, kArc, kPak, kRar, kDwc})) {
-    PasswordEntry();
+  if (r.PasswordOn == 1 && proceed && MethodIsOneOf(r, {kZip, kArj, kArc, kPak, kRar, kDwc})) {
+    proceed = PasswordEntry(run);
   }
-  if (state.Proceed != 0) {
-    OpenWindow(windows.ClockWindow);
-    WriteAt(2, 2, "Ctrl+C  Afbryder");
-    TimedWait(2);
-    CloseWindow(windows.ClockWindow);
+  if (proceed) {
+    OpenWindow(run, run.windows.ClockWindow);
+    WriteAt(run, 2, 2, "Ctrl+C  Afbryder");
+    proceed = TimedWait(run, 2);
+    CloseWindow(run, run.windows.ClockWindow);
   }
-  state.NoDriveChange = 1;
-  if (state.Proceed != 0) CheckDrive(r.FromDir.empty() ? ' ' : r.FromDir.at(1));
-  if (state.Proceed != 0) CheckDrive(r.ToPath.empty() ? ' ' : r.ToPath.at(1));
-  state.NoDriveChange = 0;
-  if (state.Proceed != 0) RunPack();
+  if (proceed) {
+    proceed = CheckDrive(run, r.FromDir.empty() ? ' ' : r.FromDir.at(1), DriveChange::Forbidden)
+                  .usable;
+  }
+  if (proceed) {
+    proceed = CheckDrive(run, r.ToPath.empty() ? ' ' : r.ToPath.at(1), DriveChange::Forbidden)
+                  .usable;
+  }
+  if (proceed) RunPack(run);
   r.PackSwitches[kPackPasswordSlot].clear();
   r.UnpackSwitches[kUnpackPasswordSlot].clear();
 }
 
 }  // namespace
 
-void FixPackPaths() {
-  AppendBackslash(Setup().ToPath);
-  AppendBackslash(Setup().FromDir);
+void FixPackPaths(SetupRecord& r) {
+  AppendBackslash(r.ToPath);
+  AppendBackslash(r.FromDir);
 }
 
-void UpdateVolumeSwitch() {
-  SetupRecord& r = Setup();
+void UpdateVolumeSwitch(SetupRecord& r) {
   const bool diskette = !r.ToPath.empty() && r.ToPath.at(1) == 'a';
   if (r.Method == kZip) r.PackSwitches[2] = diskette ? "-&v " : "";
   if (r.Method == kRar) r.PackSwitches[2] = diskette ? "-v " : "";
 }
 
-std::uint8_t PackMenu() {
+std::uint8_t PackMenu(Run& run) {
   PullDownHooks hooks;
-  hooks.prepare = [] {
-    if (Setup().Method == kZip) state.ArchiverExe = "pkzip.exe";
-    if (Setup().Method == kArc) state.ArchiverExe = "pkpak.exe";
-    FixPackPaths();
-    UpdateVolumeSwitch();
+  hooks.prepare = [&run] {
+    if (run.setup.Method == kZip) run.ArchiverExe = "pkzip.exe";
+    if (run.setup.Method == kArc) run.ArchiverExe = "pkpak.exe";
+    FixPackPaths(run.setup);
+    UpdateVolumeSwitch(run.setup);
   };
-  hooks.afterKey = [] {
-    CursorOff();
-    FixPackPaths();
+  hooks.afterKey = [&run] {
+    CursorOff(run);
+    FixPackPaths(run.setup);
   };
-  hooks.beforeRefresh = UpdateVolumeSwitch;
-  hooks.perform = [](std::uint8_t letter) {
+  hooks.beforeRefresh = [&run] { UpdateVolumeSwitch(run.setup); };
+  hooks.perform = [&run](std::uint8_t letter) {
     switch (letter) {
-      case 'F': From(); break;
-      case 'T': To(); break;
-      case 'N': Name(); break;
-      case 'C': Compression(); break;
-      case 'S':
-        Start([] {
-          // The panels are redrawn under the pull-down before every mask check.
-          ClosePullDown(kPackPullDown);
-          RefreshPanels(PanelKind::Pack);
-          OpenPullDown(kPackPullDown, 5);
-        });
-        break;
+      case 'F': From(run); break;
+      case 'T': To(run); break;
+      case 'N': Name(run); break;
+      case 'C': Compression(run); break;
+      case 'S': Start(run); break;
     }
     return ItemOutcome{};
   };
-  const std::uint8_t code = PullDownFrame(kPackPullDown, hooks);
-  ShortString<80>& to = Setup().ToPath;
+  const std::uint8_t code = RunPullDown(run, kPackPullDown, hooks);
+  ShortString<80>& to = run.setup.ToPath;
   // Only the backslash FixPackPaths added goes; a full-length path keeps its last character.
   if (to.size() > 3 && to.at(3) == '\\' && to.at(to.size()) == '\\') to.cutTo(to.size() - 1);
   return code;

@@ -3,9 +3,11 @@
 
 namespace vardeno {
 
+struct SetupRecord;
+
 // ToPath and FromDir of the form c:\spil get their trailing backslash.
-void FixPackPaths();
+void FixPackPaths(SetupRecord& record);
 // The multi-volume switch of Zip and Rar follows the destination drive (a: spans diskettes).
-void UpdateVolumeSwitch();
+void UpdateVolumeSwitch(SetupRecord& record);
 
 }  // namespace vardeno

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/files/field_entry.h"
+#include "app/shell/run.h"
 #include "model/archiver_table.h"
-#include "model/program_state.h"
-#include "ui/crt.h"
-#include "ui/line_editor.h"
 #include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
@@ -43,12 +42,12 @@ const Answer kNoticeAnswers[] = {
     {34, "Afbryd"_cp, {}},
 };
 
-void DrawAnswers(int column, int row, std::string_view answers, int colour,
+void DrawAnswers(Run& run, int column, int row, std::string_view answers, int colour,
                  const Answer& chosen) {
-  text.textColour(colour);
-  WriteAt(column, row, answers);
-  text.textColour(kYellow);
-  WriteAt(chosen.column, row, chosen.word);
+  run.text.textColour(colour);
+  WriteAt(run, column, row, answers);
+  run.text.textColour(kYellow);
+  WriteAt(run, chosen.column, row, chosen.word);
 }
 
 struct RootSwitch {
@@ -104,112 +103,106 @@ const SubdirText* SubdirTextOf(int method) {
   return nullptr;
 }
 
-void ChangeFromDir() {
-  CursorOn();
-  windows.InputWindow.setRect(3, 13, 63, 15);
-  OpenWindow(windows.InputWindow);
-  WriteAt(2, 1, "Fra: ");
-  text.write(Setup().FromDir.view());
-  text.gotoXY(7, 1);
-  EditLine(Setup().FromDir, 40);
-  CloseWindow(windows.InputWindow);
-  CursorOff();
+// "Ændre": FromDir typed again; false after Esc.
+bool ChangeFromDir(Run& run) {
+  const bool proceed = TypeField(run, "Fra: ", run.setup.FromDir, 13, 7, 40, false);
+  CursorOff(run);
+  return proceed;
 }
 
 }  // namespace
 
-char CheckFileMask() {
-  if (Setup().FileMask.view().find('.') != std::string_view::npos) return 'V';
-  NoFilesDialog();
-  return state.Proceed == 1 ? 'B' : 'V';
+MaskCheck CheckFileMask(Run& run) {
+  if (run.setup.FileMask.view().find('.') != std::string_view::npos) return MaskCheck::GoOn;
+  return NoFilesDialog(run);
 }
 
-void NoFilesHelp(std::string_view explanation) {
-  windows.HelpWindow.Top = 15;
-  OpenWindow(windows.HelpWindow);
-  WriteAt(2, 1, "Eksempel (Ingen filer valgt?):");
-  WriteAt(2, 3, "Der SKAL vælges filer, for eksempel"_cp);
-  WriteAt(2, 4, "C:\\*.* (*.* = alle filer) eller C:\\SPIL\\*.TXT (txt filer)");
-  WriteAt(2, 5, "eller C:\\SPIL\\DOOM.EXE (kun filen DOOM.EXE)");
-  text.textColour(kYellow);
-  WriteAt(15, 7, explanation);
+void NoFilesHelp(Run& run, std::string_view explanation) {
+  run.windows.HelpWindow.Top = 15;
+  OpenWindow(run, run.windows.HelpWindow);
+  WriteAt(run, 2, 1, "Eksempel (Ingen filer valgt?):");
+  WriteAt(run, 2, 3, "Der SKAL vælges filer, for eksempel"_cp);
+  WriteAt(run, 2, 4, "C:\\*.* (*.* = alle filer) eller C:\\SPIL\\*.TXT (txt filer)");
+  WriteAt(run, 2, 5, "eller C:\\SPIL\\DOOM.EXE (kun filen DOOM.EXE)");
+  run.text.textColour(kYellow);
+  WriteAt(run, 15, 7, explanation);
 }
 
-void NoFilesDialog() {
-  Beep(100, 60);
-  state.Proceed = 1;
-  OpenWindow(windows.DiskErrorWindow);
+MaskCheck NoFilesDialog(Run& run) {
+  TextLayer& text = run.text;
+  Beep(run, 100, 60);
+  OpenWindow(run, run.windows.DiskErrorWindow);
   text.textColour(kBlinkingWhite);
-  WriteAt(13, 1, "Fejl");
+  WriteAt(run, 13, 1, "Fejl");
   text.textColour(kWhite);
-  WriteAt(6, 2, "Ingen filer er valgt!");
+  WriteAt(run, 6, 2, "Ingen filer er valgt!");
 
   int choice = kGoOn;
   std::uint8_t key = 0;
   do {
-    DrawAnswers(2, 4, kNoFilesAnswerRow, kLightGrey, kNoFilesAnswers[choice]);
-    const bool help = Setup().HelpOn == 1;
-    if (help) NoFilesHelp(kNoFilesAnswers[choice].explanation);
-    key = ReadKey();
-    if (help) CloseWindow(windows.HelpWindow);
+    DrawAnswers(run, 2, 4, kNoFilesAnswerRow, kLightGrey, kNoFilesAnswers[choice]);
+    const bool help = run.setup.HelpOn == 1;
+    if (help) NoFilesHelp(run, kNoFilesAnswers[choice].explanation);
+    key = ReadKey(run);
+    if (help) CloseWindow(run, run.windows.HelpWindow);
     if (key == kScanLeft) choice = choice == kGoOn ? kCancel : choice - 1;
     if (key == kScanRight) choice = choice == kCancel ? kGoOn : choice + 1;
-    if (key == kEsc) state.Proceed = 0;
   } while (key != kEnter && key != kEsc);
-  CloseWindow(windows.DiskErrorWindow);
+  CloseWindow(run, run.windows.DiskErrorWindow);
 
-  if (key == kEsc) return;
+  if (key == kEsc) return MaskCheck::Cancelled;
   switch (choice) {
-    case kGoOn: state.Proceed = 2; break;
-    case kChange: ChangeFromDir(); break;
-    default: state.Proceed = 0; break;
+    case kGoOn: return MaskCheck::GoOn;
+    case kChange: return ChangeFromDir(run) ? MaskCheck::Changed : MaskCheck::Cancelled;
+    default: return MaskCheck::Cancelled;
   }
 }
 
-void RootChoiceDialog() {
-  windows.HelpWindow.Right = 70;
-  windows.HelpWindow.Bottom = 10;
-  OpenDialog();
-  Beep(700, 50);
-  int line = PointerChoice({2, "Rod katalog skal ikke pakkes med.", "Rod katalog skal pakkes med."});
-  if (line == 0) {
-    state.Proceed = 0;
-    line = 2;
-  }
+bool RootChoiceDialog(Run& run) {
+  run.windows.HelpWindow.Right = 70;
+  run.windows.HelpWindow.Bottom = 10;
+  OpenDialog(run);
+  Beep(run, 700, 50);
+  int line = PointerChoice(run, {2, "Rod katalog skal ikke pakkes med.",
+                                 "Rod katalog skal pakkes med."});
+  const bool proceed = line != 0;
+  if (!proceed) line = 2;
   for (const RootSwitch& s : kRootSwitches) {
-    if (s.method == Setup().Method) {
-      Setup().PackSwitches[s.slot] = line == 2 ? s.rootLeftOut : s.rootPacked;
+    if (s.method == run.setup.Method) {
+      run.setup.PackSwitches[s.slot] = line == 2 ? s.rootLeftOut : s.rootPacked;
     }
   }
-  CloseDialog();
+  CloseDialog(run);
+  return proceed;
 }
 
-void SubdirNotice(std::string_view name) {
+bool SubdirNotice(Run& run, std::string_view name) {
+  TextLayer& text = run.text;
   const std::string shown(name == "Lzh" ? "Lha" : name);
-  Beep(1500, 50);
-  windows.HelpWindow.Top = 11;
-  OpenWindow(windows.HelpWindow);
+  Beep(run, 1500, 50);
+  run.windows.HelpWindow.Top = 11;
+  OpenWindow(run, run.windows.HelpWindow);
   text.textColour(kBlinkingRed);
-  WriteAt(20, 1, "  VIGTIG BESKED!");
+  WriteAt(run, 20, 1, "  VIGTIG BESKED!");
   text.textColour(kBlack);
-  WriteAt(12, 3, "Du har valgt " + shown + " til, at indpakke");
-  if (const SubdirText* t = SubdirTextOf(Setup().Method)) {
-    WriteAt(t->named.column, t->named.line, shown + std::string(t->named.text));
+  WriteAt(run, 12, 3, "Du har valgt " + shown + " til, at indpakke");
+  if (const SubdirText* t = SubdirTextOf(run.setup.Method)) {
+    WriteAt(run, t->named.column, t->named.line, shown + std::string(t->named.text));
     for (const NoticeLine& line : t->more) {
-      if (!line.text.empty()) WriteAt(line.column, line.line, line.text);
+      if (!line.text.empty()) WriteAt(run, line.column, line.line, line.text);
     }
   }
 
   int choice = 0;
   std::uint8_t key = 0;
   do {
-    DrawAnswers(20, 10, kNoticeAnswerRow, kBlack, kNoticeAnswers[choice]);
-    key = ReadKey();
+    DrawAnswers(run, 20, 10, kNoticeAnswerRow, kBlack, kNoticeAnswers[choice]);
+    key = ReadKey(run);
     if (key == kScanLeft || key == kScanRight) choice = 1 - choice;
     if (key == kEsc) choice = 1;
   } while (key != kEnter && key != kEsc);
-  CloseWindow(windows.HelpWindow);
-  state.Proceed = choice == 0 ? 1 : 0;
+  CloseWindow(run, run.windows.HelpWindow);
+  return choice == 0;
 }
 
 }  // namespace vardeno

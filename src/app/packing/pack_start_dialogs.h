@@ -7,20 +7,27 @@
 
 namespace vardeno {
 
-// 'V' to go on (the caller looks at Proceed), 'B' when the user edited FromDir and the mask is
-// to be checked again. A mask with a dot passes without a question.
-char CheckFileMask();
+struct Run;
 
-// "Ingen filer er valgt!": Proceed 2 go on anyway, 1 FromDir was edited, 0 cancelled.
-void NoFilesDialog();
+enum class MaskCheck {
+  GoOn,       // the mask has a dot, or "Fortsæt": pack with it
+  Changed,    // "Ændre": FromDir was edited; the mask is to be checked again
+  Cancelled,  // "Afbryd", Esc, or Esc while editing
+};
+
+// A mask with a dot passes without a question; otherwise the "no files" dialog asks.
+MaskCheck CheckFileMask(Run& run);
+
+// "Ingen filer er valgt!".
+MaskCheck NoFilesDialog(Run& run);
 // The help beside that dialog, with the explanation of the highlighted answer.
-void NoFilesHelp(std::string_view explanation);
+void NoFilesHelp(Run& run, std::string_view explanation);
 
-// Writes the root-directory switch for Zip, Arj or Rar; Esc clears Proceed (and still writes
+// Writes the root-directory switch for Zip, Arj or Rar; false after Esc (which still writes
 // the switch of the first answer).
-void RootChoiceDialog();
+bool RootChoiceDialog(Run& run);
 
-// The notice for the other archivers, `name` being their short name; Proceed 1 or 0.
-void SubdirNotice(std::string_view name);
+// The notice for the other archivers, `name` being their short name; false for "Afbryd".
+bool SubdirNotice(Run& run, std::string_view name);
 
 }  // namespace vardeno

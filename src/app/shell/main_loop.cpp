@@ -1,17 +1,15 @@
 #include "app/shell/main_loop.h"
 
-#include "model/archiver_table.h"
 #include "app/help/help_windows.h"
-#include "platform/console.h"
-#include "platform/drives.h"
-#include "platform/program_exit.h"
-#include "model/program_state.h"
 #include "app/shell/main_screen.h"
 #include "app/shell/program_menu.h"
 #include "app/shell/pull_downs.h"
-#include "model/setup_record.h"
+#include "app/shell/run.h"
 #include "app/shell/startup_picture.h"
-#include "ui/crt.h"
+#include "model/archiver_table.h"
+#include "model/setup_record.h"
+#include "platform/console.h"
+#include "platform/program_exit.h"
 #include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
@@ -22,89 +20,95 @@ using namespace literals;
 
 namespace {
 
-using PullDown = std::uint8_t (*)();
+using PullDown = std::uint8_t (*)(Run&);
 
-// Menu positions in menu-bar order.
-constexpr PullDown kPullDowns[6] = {PackMenu,      UnpackMenu, MethodMenu,
-                                    DirectoryMenu, ExtraMenu,  ProgramMenu};
+// The entry points in menu-bar order.
+constexpr PullDown kPullDowns[kMenuBarOrder.size()] = {PackMenu,      UnpackMenu, MethodMenu,
+                                                       DirectoryMenu, ExtraMenu,  ProgramMenu};
 
 // Where a MenuCode leads; -1 keeps the position, -2 ends the loop.
 int NextPosition(std::uint8_t code, int position) {
-  switch (code) {
-    case kQuitCode: return -2;
-    case 'E':
-    case 'D': return 0;
-    case 'R': return 1;
-    case 'Y': return 2;
-    case 'O': return 3;
-    case 'Z': return 5;
-    case kKeyLeft: return position == 0 ? 5 : position - 1;
-    case kKeyRight: return position == 5 ? 0 : position + 1;
-    default: return position;
+  const int last = static_cast<int>(kMenuBarOrder.size()) - 1;
+  if (code == kQuitCode) return -2;
+  if (code == kKeyLeft) return position == 0 ? last : position - 1;
+  if (code == kKeyRight) return position == last ? 0 : position + 1;
+  for (int at = 0; at <= last; ++at) {
+    if (kMenuBarOrder[static_cast<std::size_t>(at)]->barLetters.find(static_cast<char>(code)) !=
+        std::string_view::npos) {
+      return at;
+    }
   }
+  return position;
 }
 
-void DrawFixedScreen() {
-  text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  text.clear();
+// The whole screen as the text window, light grey on black, cleared.
+void ClearScreen(Run& run) {
+  run.text.setWindow(1, 1, kScreenColumns, kScreenRows);
+  run.text.textColour(7);
+  run.text.textBackground(0);
+  run.text.clear();
+}
+
+void DrawFixedScreen(Run& run) {
+  run.text.setWindow(1, 1, kScreenColumns, kScreenRows);
+  run.text.clear();
   // The bottom row first: filling the screen's last cell scrolls, which must happen while
   // the rest of the screen is still blank.
-  DrawBar(windows.StatusBar);
-  DrawBar(windows.TitleBar);
-  DrawBar(windows.MenuBar);
-  DateLine();
-  OpenWindow(windows.MainWindow);
-  DrawPanels();
+  DrawBar(run, run.windows.StatusBar);
+  DrawBar(run, run.windows.TitleBar);
+  DrawBar(run, run.windows.MenuBar);
+  DateLine(run);
+  OpenWindow(run, run.windows.MainWindow);
+  DrawPanels(run);
 }
 
-void Shutdown() {
-  CloseWindow(windows.MainWindow);
-  text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  text.textColour(7);
-  text.textBackground(0);
-  text.clear();
-  SaveConfig();
-  CursorOn();
-  text.write("Start uden opstartsbillede tast: \"vardeno /s\""_cp);
+void Shutdown(Run& run) {
+  CloseWindow(run, run.windows.MainWindow);
+  ClearScreen(run);
+  SaveConfig(run);
+  CursorOn(run);
+  run.text.write("Start uden opstartsbillede tast: \"vardeno /s\""_cp);
 }
 
-void StartUp(const ProgramSetup& setup) {
-  text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  text.textColour(7);
-  text.textBackground(0);
+[[noreturn]] void ShowConfigError(Run& run) {
+  TextLayer& text = run.text;
   text.clear();
-  CursorOff();
+  text.writeLine();
+  text.writeLine();
+  text.writeLine();
+  text.write(7);
+  text.writeLine("                           Fejl i VARDENO.CFG!"_cp);
+  text.writeLine("                     Slet vardeno.cfg og prøv igen."_cp);
+  TimedWait(run, 5);
+  EndProgram(0);
+}
+
+void StartUp(Run& run, const ProgramSetup& setup) {
+  ClearScreen(run);
+  CursorOff(run);
   if (setup.arguments.empty() || setup.arguments[0] != "/s") {
-    ShowStartupPicture();
-    if (state.Proceed == 0) {
-      text.setWindow(1, 1, kScreenColumns, kScreenRows);
-      text.textColour(7);
-      text.textBackground(0);
-      text.clear();
-      CursorOn();
+    if (!ShowStartupPicture(run)) {
+      ClearScreen(run);
+      CursorOn(run);
       EndProgram(0);
     }
   }
-  state.HomeDir = HomeDirFromProgramPath(DosPathOfHost(state.drives, setup.hostProgramPath));
-  state.HomeHostDir = setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/'));
-  state.BrowseStart = 0;
-  LoadConfig();
-  ApplyColours();
-  for (auto& item : state.MenuItem.items) item = 1;
-  LoadArchiverProfile();
-  DrawFixedScreen();
-  if (Setup().ProgramDir.empty()) DirectoryHelp(4);
+  run.HomeDir = HomeDirFromProgramPath(DosPathOfHost(run.drives, setup.hostProgramPath));
+  run.HomeHostDir = setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/'));
+  if (LoadConfig(run) == ConfigLoad::TooShort) ShowConfigError(run);
+  ApplyColours(run);
+  for (auto& item : run.MenuItem.items) item = 1;
+  LoadArchiverProfile(run);
+  DrawFixedScreen(run);
+  if (run.setup.ProgramDir.empty()) DirectoryHelp(run, 4);
 }
 
 }  // namespace
 
-void ShowRunTimeError(std::string_view report) {
-  text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  text.textColour(7);
-  text.textBackground(0);
-  text.clear();
-  text.cursorVisible(true);
-  text.writeLine(report);
+void ShowRunTimeError(Run& run, std::string_view report) {
+  ClearScreen(run);
+  run.text.cursorVisible(true);
+  run.text.writeLine(report);
 }
 
 std::string HomeDirFromProgramPath(const std::string& dosProgramPath) {
@@ -115,47 +119,41 @@ std::string HomeDirFromProgramPath(const std::string& dosProgramPath) {
   return dir + '\\';
 }
 
-void MainLoop() {
+void MainLoop(Run& run) {
   int position = 0;
   for (;;) {
-    const std::uint8_t code = kPullDowns[position]();
+    const std::uint8_t code = kPullDowns[position](run);
     const int next = NextPosition(code, position);
     if (next == -2) return;
     position = next;
   }
 }
 
-std::uint8_t ExitDialog() {
-  WindowRecord& w = windows.ChoiceWindow;
+std::uint8_t ExitDialog(Run& run) {
+  WindowRecord& w = run.windows.ChoiceWindow;
   w.setRect(25, 10, 34, 16);
   w.FrameColour = 1;
-  OpenWindow(w);
-  Beep(200, 50);
-  text.textColour(0);
-  WriteAt(2, 1, "Afslut");
-  const int row = PointerChoice({3, "Ja", "Nej"});
-  CloseWindow(w);
+  OpenWindow(run, w);
+  Beep(run, 200, 50);
+  run.text.textColour(0);
+  WriteAt(run, 2, 1, "Afslut");
+  const int row = PointerChoice(run, {3, "Ja", "Nej"});
+  CloseWindow(run, w);
   return row == 3 ? kQuitCode : 0;
 }
 
-int RunProgram(Console& programConsole, const ProgramSetup& setup) {
-  ResetProgramState();
-  state.drives = setup.drives;
-  ResetWindows();
-  text.reset();
-  text.console = &programConsole;
-  console = &programConsole;
+int RunProgram(Run& run, const ProgramSetup& setup) {
   int exitCode = 0;
   try {
-    StartUp(setup);
-    MainLoop();
-    Shutdown();
+    StartUp(run, setup);
+    MainLoop(run);
+    Shutdown(run);
   } catch (const ProgramExit& exit) {
     exitCode = exit.exitCode;
-    if (!exit.report.empty()) ShowRunTimeError(exit.report);
+    if (!exit.report.empty()) ShowRunTimeError(run, exit.report);
   }
-  state.ConfigFile.close();
-  Present();
+  run.ConfigFile.close();
+  Present(run);
   return exitCode;
 }
 

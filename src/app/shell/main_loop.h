@@ -7,32 +7,29 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drives.h"
-
 namespace vardeno {
 
-class Console;
+struct Run;
 
 struct ProgramSetup {
   std::vector<std::string> arguments;  // without the program name
   std::string hostProgramPath;         // the program file, as the host names it
-  DriveTable drives;                   // the drive letters the run sees
 };
 
-// Runs the whole program on `console` and returns its exit code. Global state is reset
-// first, so a second run starts afresh.
-int RunProgram(Console& console, const ProgramSetup& setup);
+// Runs the whole program as `run`, a fresh one, and returns its exit code. The screen is
+// left as the run ends it, for the terminal to keep in view.
+int RunProgram(Run& run, const ProgramSetup& setup);
 
 // The DOS path of the program's directory, ending in a backslash (C:\UTIL\ for
 // C:\UTIL\VARDENO.EXE), cut to 80 characters before the last backslash is looked for.
 std::string HomeDirFromProgramPath(const std::string& dosProgramPath);
 
 // The run-time error report on the cleared screen, cursor shown, as the run ends with it.
-void ShowRunTimeError(std::string_view report);
+void ShowRunTimeError(Run& run, std::string_view report);
 
-void MainLoop();
+void MainLoop(Run& run);
 // 81 (the letter Q) when the user answers "Ja", otherwise 0.
-std::uint8_t ExitDialog();
+std::uint8_t ExitDialog(Run& run);
 
 // The menu codes that end the program.
 inline constexpr std::uint8_t kQuitCode = 81;

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/shell/run.h"
 #include "model/archiver_table.h"
-#include "model/program_state.h"
-#include "ui/crt.h"
+#include "model/command_tails.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -17,149 +17,150 @@ namespace {
 constexpr std::string_view kWeekdays[7] = {"Søndag"_cp,  "Mandag"_cp, "Tirsdag"_cp, "Onsdag"_cp,
                                            "Torsdag"_cp, "Fredag"_cp, "Lørdag"_cp};
 
-void Blanks(int column, int row, int count) {
-  text.gotoXY(column, row);
-  for (int i = 0; i < count; ++i) text.write(' ');
+void Blanks(Run& run, int column, int row, int count) {
+  run.text.gotoXY(column, row);
+  for (int i = 0; i < count; ++i) run.text.write(' ');
 }
 
-std::string PasswordRemark() {
-  const SetupRecord& r = Setup();
+std::string PasswordRemark(const Run& run) {
+  const SetupRecord& r = run.setup;
   std::string remark;
-  if (r.PasswordOn == 1 && state.Password.empty() && MethodIsOneOf({1, 2, 5, 7, 8, 9})) {
+  if (r.PasswordOn == 1 && run.Password.empty() && MethodIsOneOf(r, {1, 2, 5, 7, 8, 9})) {
     remark = "(?)";
-  } else if (!state.Password.empty()) {
-    remark = "(" + std::string(state.Password.size(), '*') + ")";
+  } else if (!run.Password.empty()) {
+    remark = "(" + std::string(run.Password.size(), '*') + ")";
   }
-  if (r.PasswordOn == 1 && MethodIsOneOf({3, 4, 6, 10, 11})) remark = "(Kodning ikke mulig)";
+  if (r.PasswordOn == 1 && MethodIsOneOf(r, {3, 4, 6, 10, 11})) remark = "(Kodning ikke mulig)";
   return remark;
 }
 
 }  // namespace
 
-void DateLine() {
-  const CalendarDate date = console->date();
+void DateLine(Run& run) {
+  TextLayer& text = run.text;
+  const CalendarDate date = run.console.date();
   text.textColour(0);
   text.textBackground(7);
-  LowerCase(state.HomeDir);
-  WriteAt(2, 25, "Vardeno: ");
-  text.write(state.HomeDir.view().substr(0, 45));
-  WriteAt(60, 25, "│ "_cp);
+  LowerCase(run.HomeDir);
+  WriteAt(run, 2, 25, "Vardeno: ");
+  text.write(run.HomeDir.view().substr(0, 45));
+  WriteAt(run, 60, 25, "│ "_cp);
   text.write(kWeekdays[static_cast<std::size_t>(date.dayOfWeek) % 7]);
   text.write(" " + std::to_string(date.day) + "/" + std::to_string(date.month) + " " +
              std::to_string(date.year));
 }
 
-void DrawPanels() {
-  const auto& colours = Setup().Colours;
+void DrawPanels(Run& run) {
+  TextLayer& text = run.text;
+  const auto& colours = run.setup.Colours;
   text.textColour(colours[5]);
-  DrawBox(2, 9, 74, 7);
-  DrawBox(2, 18, 74, 1);
+  DrawBox(run, 2, 9, 74, 7);
+  DrawBox(run, 2, 18, 74, 1);
   text.textColour(colours[6]);
-  WriteAt(33, 9, "| Oversigt |");
-  WriteAt(31, 18, "| Kommandolinie |");
+  WriteAt(run, 33, 9, "| Oversigt |");
+  WriteAt(run, 31, 18, "| Kommandolinie |");
   text.textColour(colours[5]);
-  DrawBox(57, 10, 17, 1);
-  DrawBox(57, 14, 17, 1);
-  for (int row = 10; row <= 16; ++row) WriteAt(55, row, "│"_cp);
+  DrawBox(run, 57, 10, 17, 1);
+  DrawBox(run, 57, 14, 17, 1);
+  for (int row = 10; row <= 16; ++row) WriteAt(run, 55, row, "│"_cp);
   text.textColour(colours[6]);
-  WriteAt(4, 11, "Fra.: ");
-  WriteAt(4, 13, "Til.: ");
-  WriteAt(4, 15, "Navn: ");
-  WriteAt(59, 10, "| Kompression |");
-  WriteAt(59, 14, "| PakkeMetode |");
-  WriteAt(59, 11, "- - - - - - - - ");
-  WriteAt(59, 15, state.ArchiveExt);
+  WriteAt(run, 4, 11, "Fra.: ");
+  WriteAt(run, 4, 13, "Til.: ");
+  WriteAt(run, 4, 15, "Navn: ");
+  WriteAt(run, 59, 10, "| Kompression |");
+  WriteAt(run, 59, 14, "| PakkeMetode |");
+  WriteAt(run, 59, 11, "- - - - - - - - ");
+  WriteAt(run, 59, 15, run.ArchiveExt);
 }
 
-void RefreshPanels(PanelKind kind) {
-  SetupRecord& r = Setup();
+void UpdatePanelState(ProgramState& state, PanelKind kind) {
+  const SetupRecord& r = state.setup;
+  if (const ArchiverProfile* profile = ProfileOf(r.Method)) state.ArchiveExt = profile->shortName;
+  switch (kind) {
+    case PanelKind::Pack: state.CommandLine = PackTail(r); break;
+    case PanelKind::Unpack: state.CommandLine = UnpackTail(r); break;
+    case PanelKind::Other: state.CommandLine = "Vardeno version 2.0"; break;
+  }
+}
+
+void RefreshPanels(Run& run, PanelKind kind) {
+  TextLayer& text = run.text;
+  const SetupRecord& r = run.setup;
   const auto& colours = r.Colours;
   text.textColour(colours[8]);
-  WriteAt(59, 11, "- - - - - - - - ");
-  WriteAt(59, 15, state.ArchiveExt);
-  for (const int row : {11, 13, 15}) Blanks(11, row, 44);
-  WriteAt(11, 13, r.ToPath);
-  if (const ArchiverProfile* profile = ProfileOf(r.Method)) state.ArchiveExt = profile->shortName;
-  WriteAt(11, 15, r.ArchiveName);
+  WriteAt(run, 59, 11, "- - - - - - - - ");
+  WriteAt(run, 59, 15, run.ArchiveExt);
+  for (const int row : {11, 13, 15}) Blanks(run, 11, row, 44);
+  WriteAt(run, 11, 13, r.ToPath);
+  WriteAt(run, 11, 15, r.ArchiveName);
   text.write(".");
-  text.write(state.ArchiveExt);
+  text.write(run.ArchiveExt);
   text.write(" ");
-  text.write(PasswordRemark());
-  Blanks(59, 15, 16);
-  WriteAt(59, 15, state.ArchiveExt);
+  text.write(PasswordRemark(run));
+  Blanks(run, 59, 15, 16);
+  WriteAt(run, 59, 15, run.ArchiveExt);
   text.write(" ");
-  text.write(state.ArchiverExe);
+  text.write(run.ArchiverExe);
   text.textColour(colours[5]);
-  WriteAt(62, 15, ":");
+  WriteAt(run, 62, 15, ":");
   text.textColour(colours[8]);
 
-  ShortString<140>& line = state.CommandLine;
-  line.clear();
   switch (kind) {
     case PanelKind::Pack: {
       std::string from = r.FromDir.str() + r.FileMask.str();
-      WriteAt(11, 11, std::string_view(from).substr(0, 44));
-      Blanks(59, 11, 16);
-      WriteAt(59, 11, r.CompressionLabel);
+      WriteAt(run, 11, 11, std::string_view(from).substr(0, 44));
+      Blanks(run, 59, 11, 16);
+      WriteAt(run, 59, 11, r.CompressionLabel);
       if (r.Method == kHa) {
-        if (r.PackSwitches[5] == "1") WriteAt(59, 11, "ASC");
-        if (r.PackSwitches[6] == "2") WriteAt(63, 11, "HSC");
-        if (r.PackSwitches[4] == "0") WriteAt(67, 11, "KOPI");
+        if (r.PackSwitches[5] == "1") WriteAt(run, 59, 11, "ASC");
+        if (r.PackSwitches[6] == "2") WriteAt(run, 63, 11, "HSC");
+        if (r.PackSwitches[4] == "0") WriteAt(run, 67, 11, "KOPI");
       }
-      for (std::size_t slot = 1; slot <= 10; ++slot) line.append(r.PackSwitches[slot]);
-      line.append(r.ToPath);
-      line.append(r.ArchiveName);
-      line.append(" ");
-      line.append(r.FromDir);
-      line.append(r.FileMask);
       break;
     }
     case PanelKind::Unpack:
-      WriteAt(11, 11, r.FromDir);
-      for (std::size_t slot = 1; slot <= 6; ++slot) line.append(r.UnpackSwitches[slot]);
-      line.append(r.FromDir);
-      line.append(r.ArchiveName);
-      line.append(" ");
-      line.append(r.ToPath);
-      break;
     case PanelKind::Other:
-      WriteAt(11, 11, r.FromDir);
-      line = "Vardeno version 2.0";
+      WriteAt(run, 11, 11, r.FromDir);
       break;
   }
-  Blanks(5, 19, 70);
-  WriteAt(5, 19, line.view().substr(0, 70));
+  const ShortString<140>& line = run.CommandLine;
+  Blanks(run, 5, 19, 70);
+  WriteAt(run, 5, 19, line.view().substr(0, 70));
   text.textColour(colours[5]);
-  WriteAt(67, 20, line.size() > 70 ? "| -> F2 |" : "─────────"_cp);
+  WriteAt(run, 67, 20, line.size() > 70 ? "| -> F2 |" : "─────────"_cp);
   text.textColour(colours[8]);
 }
 
-void ShowLongCommandLine() {
-  if (state.CommandLine.size() <= 70) return;
-  WindowRecord& w = windows.CommandLineWindow;
-  w.FrameColour = Setup().Colours[5];
-  w.Background = Setup().Colours[2];
-  OpenWindow(w);
-  text.clear();
-  WriteAt(2, 1, state.CommandLine.view().substr(70));
-  while (ReadKey() != kEsc) {
-  }
-  CloseWindow(w);
+void UpdateAndRefreshPanels(Run& run, PanelKind kind) {
+  UpdatePanelState(run, kind);
+  RefreshPanels(run, kind);
 }
 
-void ClockWait() {
-  WindowRecord& w = windows.ClockWindow;
+void ShowLongCommandLine(Run& run) {
+  if (run.CommandLine.size() <= 70) return;
+  WindowRecord& w = run.windows.CommandLineWindow;
+  w.FrameColour = run.setup.Colours[5];
+  w.Background = run.setup.Colours[2];
+  OpenWindow(run, w);
+  run.text.clear();
+  WriteAt(run, 2, 1, run.CommandLine.view().substr(70));
+  while (ReadKey(run) != kEsc) {
+  }
+  CloseWindow(run, w);
+}
+
+void ClockWait(Run& run) {
+  WindowRecord& w = run.windows.ClockWindow;
   w.setRect(69, 1, 81, 3);
   w.FrameStyle = 0;
-  OpenWindow(w);
+  OpenWindow(run, w);
   do {
-    const TimeOfDay now = console->timeOfDay();
+    const TimeOfDay now = run.console.timeOfDay();
     const auto two = [](int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); };
-    WriteAt(2, 1, std::to_string(now.hour) + ":" + two(now.minute) + "." + two(now.second) + " ");
-  } while (!KeyPressed());
-  w.setRect(21, 6, 40, 10);
-  w.FrameStyle = 2;
-  CloseWindow(w);
+    WriteAt(run, 2, 1, std::to_string(now.hour) + ":" + two(now.minute) + "." + two(now.second) + " ");
+  } while (!KeyPressed(run));
+  RestoreStandard(run.windows, &Windows::ClockWindow, kRect | kFrameStyle);
+  CloseWindow(run, w);
 }
 
 }  // namespace vardeno

@@ -1,17 +1,30 @@
 #include "app/shell/program_menu.h"
 
-#include "model/program_state.h"
+#include "app/help/help_windows.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/main_screen.h"
 #include "app/shell/pull_downs.h"
-#include "ui/crt.h"
+#include "app/shell/run.h"
 #include "ui/primitives.h"
-#include "ui/pull_down_frame.h"
 #include "ui/windows.h"
 
 namespace vardeno {
 
 using namespace literals;
+
+const PullDownMenu kProgramPullDown{
+    .title = " Vardeno",
+    .titleLeft = 39,
+    .titleRight = 49,
+    .barLetters = "Z",
+    .window = &Windows::ProgramMenuWindow,
+    .left = 40, .top = 3, .right = 55, .bottom = 10,
+    .items = "Hjælp         Lyd           Farver        Om Vardeno                  Afslut (Esc)"_cp,
+    .letters = "VPCO A",
+    .slot = kSlotProgram,
+    .panels = PanelKind::Other,
+    .help = ProgramMenuHelp,
+};
 
 namespace {
 
@@ -44,8 +57,8 @@ constexpr int kFirstRow = 2, kLastRow = 10;
 const ColourRow& RowAt(int row) { return kColourRows[row - kFirstRow]; }
 
 // The sample of each colour row: the colours it stands for, as they appear together.
-void DrawSample(int row) {
-  const auto& c = Setup().Colours;
+void DrawSample(Run& run, int row) {
+  const auto& c = run.setup.Colours;
   struct Pair {
     int foreground, background;
   };
@@ -60,10 +73,10 @@ void DrawSample(int row) {
       {c[7], c[2]},  // Stor ramme
   };
   const Pair& p = pairs[row - kFirstRow];
-  text.textColour(p.foreground);
-  text.textBackground(p.background);
-  text.gotoXY(23, row);
-  text.write(kSmallSquare);
+  run.text.textColour(p.foreground);
+  run.text.textBackground(p.background);
+  run.text.gotoXY(23, row);
+  run.text.write(kSmallSquare);
 }
 
 // A background byte runs 0..7, a foreground byte 0..15; one the user put above that in
@@ -72,36 +85,36 @@ void Advance(std::uint8_t& colour, std::uint8_t last) {
   colour = colour == last ? 0 : static_cast<std::uint8_t>(colour + 1);
 }
 
-void Rule(int column, int row, int length) {
-  text.gotoXY(column, row);
-  for (int i = 0; i < length; ++i) text.write(kHorizontalLine);
+void Rule(Run& run, int column, int row, int length) {
+  run.text.gotoXY(column, row);
+  for (int i = 0; i < length; ++i) run.text.write(kHorizontalLine);
 }
 
 // A blank and the glyph when the setting is on (1), else " -".
-void WriteMarker(int row, std::uint8_t setting, std::uint8_t glyph) {
-  text.gotoXY(9, row);
-  text.write(' ');
-  text.write(setting == 1 ? glyph : static_cast<std::uint8_t>('-'));
+void WriteMarker(Run& run, int row, std::uint8_t setting, std::uint8_t glyph) {
+  run.text.gotoXY(9, row);
+  run.text.write(' ');
+  run.text.write(setting == 1 ? glyph : static_cast<std::uint8_t>('-'));
 }
 
-void WriteMarkers() {
-  const WindowRecord& w = windows.ProgramMenuWindow;
-  text.textColour(w.TextColour);
-  text.textBackground(w.Background);
-  WriteMarker(2, Setup().SoundOn, kMusicalNote);
-  WriteMarker(1, Setup().HelpOn, kSmilingFace);
+void WriteMarkers(Run& run) {
+  const WindowRecord& w = run.windows.ProgramMenuWindow;
+  run.text.textColour(w.TextColour);
+  run.text.textBackground(w.Background);
+  WriteMarker(run, 2, run.setup.SoundOn, kMusicalNote);
+  WriteMarker(run, 1, run.setup.HelpOn, kSmilingFace);
 }
 
-void DrawSeparator() {
-  const WindowRecord& w = windows.ProgramMenuWindow;
-  text.textColour(Setup().Colours[1]);
-  text.textBackground(w.Background);
-  Rule(1, 5, 14);
-  text.textColour(w.TextColour);
+void DrawSeparator(Run& run) {
+  const WindowRecord& w = run.windows.ProgramMenuWindow;
+  run.text.textColour(run.setup.Colours[1]);
+  run.text.textBackground(w.Background);
+  Rule(run, 1, 5, 14);
+  run.text.textColour(w.TextColour);
 }
 
-ItemOutcome Perform(std::uint8_t letter) {
-  SetupRecord& r = Setup();
+ItemOutcome Perform(Run& run, std::uint8_t letter) {
+  SetupRecord& r = run.setup;
   ItemOutcome outcome;
   switch (letter) {
     case 'V':
@@ -109,18 +122,18 @@ ItemOutcome Perform(std::uint8_t letter) {
       break;
     case 'P':
       r.SoundOn = r.SoundOn == 1 ? 2 : 1;
-      if (r.SoundOn == 1) Beep(500, 50);
+      if (r.SoundOn == 1) Beep(run, 500, 50);
       break;
     case 'C':
-      ColourEditor();
-      ApplyColours();
+      ColourEditor(run);
+      ApplyColours(run);
       break;
     case 'O':
-      AboutBox();
+      AboutBox(run);
       break;
     case 'A':
       outcome.redraw = false;
-      if (ExitDialog() == kQuitCode) outcome.endWith = kQuitCode;
+      if (ExitDialog(run) == kQuitCode) outcome.endWith = kQuitCode;
       break;
   }
   return outcome;
@@ -128,15 +141,14 @@ ItemOutcome Perform(std::uint8_t letter) {
 
 }  // namespace
 
-void ApplyColours() {
-  const auto& colours = Setup().Colours;
-  WindowRecord* pullDowns[] = {&windows.PackMenuWindow,      &windows.UnpackMenuWindow,
-                               &windows.MethodMenuWindow,    &windows.DirectoryMenuWindow,
-                               &windows.ExtraMenuWindow,     &windows.ProgramMenuWindow};
-  for (WindowRecord* w : pullDowns) {
-    w->FrameColour = colours[1];
-    w->BarBackground = colours[3];
-    w->TextColour = colours[4];
+void ApplyColours(Run& run) {
+  const auto& colours = run.setup.Colours;
+  Windows& windows = run.windows;
+  for (const PullDownMenu* menu : kMenuBarOrder) {
+    WindowRecord& w = windows.*menu->window;
+    w.FrameColour = colours[1];
+    w.BarBackground = colours[3];
+    w.TextColour = colours[4];
   }
   windows.MainWindow.Background = colours[2];
   windows.MenuTitleBox.Background = colours[3];
@@ -145,23 +157,24 @@ void ApplyColours() {
   windows.MainWindow.FrameColour = colours[7];
 }
 
-void ColourEditor() {
-  windows.HelpWindow.Right = 55;
-  windows.HelpWindow.Bottom = 17;
-  OpenDialog();
-  Beep(700, 50);
+void ColourEditor(Run& run) {
+  TextLayer& text = run.text;
+  run.windows.HelpWindow.Right = 55;
+  run.windows.HelpWindow.Bottom = 17;
+  OpenDialog(run);
+  Beep(run, 700, 50);
   int selection = kFirstRow;
   for (;;) {
     text.textColour(0);
     text.textBackground(7);
-    for (int row = kFirstRow; row <= kLastRow; ++row) WriteAt(4, row, RowAt(row).label);
-    for (int row = kFirstRow; row < kLastRow; ++row) DrawSample(row);
+    for (int row = kFirstRow; row <= kLastRow; ++row) WriteAt(run, 4, row, RowAt(row).label);
+    for (int row = kFirstRow; row < kLastRow; ++row) DrawSample(run, row);
     text.textColour(4);
     text.textBackground(7);
     text.gotoXY(2, selection);
     text.write(kPointer);
-    const std::uint8_t key = ReadKey();
-    WriteAt(2, selection, " ");
+    const std::uint8_t key = ReadKey(run);
+    WriteAt(run, 2, selection, " ");
     if (key == kScanUp) {
       selection = selection == kFirstRow ? kLastRow : selection - 1;
     } else if (key == kScanDown) {
@@ -172,34 +185,33 @@ void ColourEditor() {
     if (key == kEnter || key == kEsc) {
       const ColourRow& row = RowAt(selection);
       if (row.byte == 0) break;
-      Advance(Setup().Colours[row.byte], row.last);
+      Advance(run.setup.Colours[row.byte], row.last);
     }
   }
-  CloseDialog();
+  CloseDialog(run);
 }
 
-void AboutBox() {
-  WindowRecord& w = windows.HelpWindow;
+void AboutBox(Run& run) {
+  WindowRecord& w = run.windows.HelpWindow;
   w.Top = 14;
   w.Left = 25;
   w.Right = 55;
-  OpenWindow(w);
-  WriteAt(3, 2, "  Vardeno version 2.0");
-  Rule(2, 6, 27);
-  TimedWait(5);
-  w.Left = 10;
-  w.Right = 70;
-  CloseWindow(w);
+  OpenWindow(run, w);
+  WriteAt(run, 3, 2, "  Vardeno version 2.0");
+  Rule(run, 2, 6, 27);
+  TimedWait(run, 5);
+  RestoreStandard(run.windows, &Windows::HelpWindow, kColumns);
+  CloseWindow(run, w);
 }
 
-std::uint8_t ProgramMenu() {
+std::uint8_t ProgramMenu(Run& run) {
   PullDownHooks hooks;
-  hooks.drawExtras = WriteMarkers;
-  hooks.eachPass = DrawSeparator;
-  hooks.perform = Perform;
+  hooks.drawExtras = [&run] { WriteMarkers(run); };
+  hooks.eachPass = [&run] { DrawSeparator(run); };
+  hooks.perform = [&run](std::uint8_t letter) { return Perform(run, letter); };
   // New panel colours show at once: the fixed parts are drawn again, not only the values.
-  hooks.beforeRefresh = DrawPanels;
-  return PullDownFrame(kProgramPullDown, hooks);
+  hooks.beforeRefresh = [&run] { DrawPanels(run); };
+  return RunPullDown(run, kProgramPullDown, hooks);
 }
 
 }  // namespace vardeno

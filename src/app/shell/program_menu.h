@@ -3,9 +3,11 @@
 
 namespace vardeno {
 
+struct Run;
+
 // Copies the eight colour bytes of the record into the window and bar records.
-void ApplyColours();
-void ColourEditor();
-void AboutBox();
+void ApplyColours(Run& run);
+void ColourEditor(Run& run);
+void AboutBox(Run& run);
 
 }  // namespace vardeno

@@ -1,6 +1,5 @@
 #include "app/shell/startup_picture.h"
 
-#include "model/program_state.h"
 #include "app/shell/startup_picture_art.h"
 #include "ui/crt.h"
 #include "ui/primitives.h"
@@ -52,11 +51,11 @@ void Uncrunch(const std::uint8_t* data, std::uint8_t* destination, std::size_t l
   }
 }
 
-void ShowStartupPicture() {
+bool ShowStartupPicture(Crt& crt) {
   const std::span<const std::uint8_t> picture = StartupPicture();
-  Uncrunch(picture.data(), text.screen.page.bytes.data(), picture.size(),
+  Uncrunch(picture.data(), crt.text.screen.page.bytes.data(), picture.size(),
            kScreenColumns * kScreenRows * 2);
-  TimedWait(5);
+  return TimedWait(crt, 5);
 }
 
 }  // namespace vardeno

@@ -11,7 +11,9 @@ namespace vardeno {
 void Uncrunch(const std::uint8_t* data, std::uint8_t* destination, std::size_t length,
               std::size_t room);
 
-// Shows the picture and waits; Proceed is 0 when the user pressed Esc.
-void ShowStartupPicture();
+struct Crt;
+
+// Shows the picture and waits; false when the user pressed Esc.
+bool ShowStartupPicture(Crt& crt);
 
 }  // namespace vardeno

@@ -27,9 +27,9 @@ using DriveCheckTest = DriveScreenTest;
 
 TEST_F(DriveCheckTest, AUsableDrivePassesAndLeavesNothingBehind) {
   const ScreenPage before = text.screen.page;
-  CheckDrive('d');
-  EXPECT_EQ(state.Proceed, 3);
-  EXPECT_EQ(state.ProbeName, "d:test");
+  const DriveCheck check = CheckDrive(run, 'd', DriveChange::Allowed);
+  EXPECT_TRUE(check.usable);
+  EXPECT_EQ(check.ProbeName, "d:test");
   EXPECT_TRUE(std::filesystem::is_empty(d.root()));
   EXPECT_EQ(text.screen.page.bytes, before.bytes) << "the busy marker is gone again";
   EXPECT_TRUE(keys.tones.empty());
@@ -37,8 +37,7 @@ TEST_F(DriveCheckTest, AUsableDrivePassesAndLeavesNothingBehind) {
 
 TEST_F(DriveCheckTest, AFileOfTheProbesNameSurvivesTheCheck) {
   d.makeFile("Test", "the user's own file");
-  CheckDrive('D');
-  EXPECT_EQ(state.Proceed, 3);
+  EXPECT_TRUE(CheckDrive(run, 'D', DriveChange::Allowed).usable);
   EXPECT_EQ(ReadFile(d / "Test"), "the user's own file");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.root()), {}), 1);
 }
@@ -46,8 +45,7 @@ TEST_F(DriveCheckTest, AFileOfTheProbesNameSurvivesTheCheck) {
 TEST_F(DriveCheckTest, ACharacterThatIsNoLetterPassesAtOnce) {
   const ScreenPage before = text.screen.page;
   for (const char c : {'\\', '1', ':', '\0'}) {
-    CheckDrive(c);
-    EXPECT_EQ(state.Proceed, 3) << int(c);
+    EXPECT_TRUE(CheckDrive(run, c, DriveChange::Allowed).usable) << int(c);
   }
   EXPECT_EQ(text.screen.page.bytes, before.bytes);
 }
@@ -72,11 +70,10 @@ TEST_F(DriveCheckTest, AnEmptyDisketteDriveAsksAndPassesOnceADisketteIsIn) {
   keys.right().check([&] {
     EXPECT_EQ(DialogAttribute(7, 5), kGreyOnRed);
     EXPECT_EQ(DialogAttribute(21, 5), kYellowOnRed);
-    state.drives.map('A', d.root().string());  // the diskette goes in
+    run.drives.map('A', d.root().string());  // the diskette goes in
   });
   keys.enter();
-  CheckDrive('a');
-  EXPECT_EQ(state.Proceed, 3);
+  EXPECT_TRUE(CheckDrive(run, 'a', DriveChange::Allowed).usable);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(TonesOf(100, 60), 1);
 }
@@ -94,29 +91,26 @@ TEST_F(DriveCheckTest, EachWayOfGivingUp) {
   };
   for (const auto& c : cases) {
     c.keys(keys);
-    CheckDrive('q');
-    EXPECT_EQ(state.Proceed, 0) << c.name;
+    EXPECT_FALSE(CheckDrive(run, 'q', DriveChange::Allowed).usable) << c.name;
     EXPECT_TRUE(keys.scriptDone()) << c.name;
   }
 }
 
 TEST_F(DriveCheckTest, WithoutDriveChangeOnlyPrøvIgenAndAfbrydAreOffered) {
-  state.NoDriveChange = 1;
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(Dialog(8, 3, 25), "      Forkert drev nummer");
     EXPECT_EQ(DialogAttribute(7, 5), kLightRedOnRed);
     EXPECT_EQ(DialogAttribute(21, 5), kYellowOnRed);
   });
-  keys.right().check([] { EXPECT_EQ(DialogAttribute(34, 5), kYellowOnRed); });
-  keys.right().check([] {
+  keys.right().check([&] { EXPECT_EQ(DialogAttribute(34, 5), kYellowOnRed); });
+  keys.right().check([&] {
     EXPECT_EQ(DialogAttribute(21, 5), kYellowOnRed);  // wrapped past Skift drev
     EXPECT_EQ(DialogAttribute(7, 5), kLightRedOnRed);
   });
-  keys.left().check([] { EXPECT_EQ(DialogAttribute(34, 5), kYellowOnRed); });
+  keys.left().check([&] { EXPECT_EQ(DialogAttribute(34, 5), kYellowOnRed); });
   keys.left().enter();                 // Prøv igen: the same dialog again
   keys.left().enter();                 // Afbryd
-  CheckDrive('q');
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_FALSE(CheckDrive(run, 'q', DriveChange::Forbidden).usable);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_EQ(TonesOf(100, 60), 2);
 }
@@ -124,18 +118,17 @@ TEST_F(DriveCheckTest, WithoutDriveChangeOnlyPrøvIgenAndAfbrydAreOffered) {
 TEST_F(DriveCheckTest, SkiftDrevTestsTheChosenDrive) {
   keys.enter();           // Skift drev
   keys.down().enter();    // D: below C:
-  CheckDrive('b');
-  EXPECT_EQ(state.Proceed, 3);
-  EXPECT_EQ(state.BrowsePath, "d:\\");
-  EXPECT_EQ(state.ProbeName, "d:test");
+  const DriveCheck check = CheckDrive(run, 'b', DriveChange::Allowed);
+  EXPECT_TRUE(check.usable);
+  EXPECT_EQ(check.chosenRoot, ShortString<80>("d:\\"));
+  EXPECT_EQ(check.ProbeName, "d:test");
   EXPECT_EQ(windows.ChoiceWindow.Left, 14);
 }
 
 TEST_F(DriveCheckTest, AMissingCurrentDirectoryReportsThePath) {
-  state.drives.drive('D').currentDir = "\\GONE";
-  keys.check([] { EXPECT_EQ(Dialog(8, 3, 26), "      Stien er ikke fundet"); }).esc();
-  CheckDrive('d');
-  EXPECT_EQ(state.Proceed, 0);
+  run.drives.drive('D').currentDir = "\\GONE";
+  keys.check([&] { EXPECT_EQ(Dialog(8, 3, 26), "      Stien er ikke fundet"); }).esc();
+  EXPECT_FALSE(CheckDrive(run, 'd', DriveChange::Allowed).usable);
 }
 
 TEST_F(DriveCheckTest, ADriveThatOnlyReadsPassesUnlessSomethingNamedLikeTheProbeIsThere) {
@@ -145,23 +138,21 @@ TEST_F(DriveCheckTest, ADriveThatOnlyReadsPassesUnlessSomethingNamedLikeTheProbe
   std::filesystem::permissions(d.root(), readOnly);
   {
     OrdinaryUser user;
-    CheckDrive('d');
-    EXPECT_EQ(state.Proceed, 3);
+    EXPECT_TRUE(CheckDrive(run, 'd', DriveChange::Allowed).usable);
   }
   std::filesystem::permissions(d.root(), readOnly | perms::owner_write);
   d.makeFile("testing");
   std::filesystem::permissions(d.root(), readOnly);
   {
     OrdinaryUser user;
-    keys.check([] { EXPECT_EQ(Dialog(8, 3, 24), "      Drev er ikke parat"); }).esc();
-    CheckDrive('d');
-    EXPECT_EQ(state.Proceed, 0);
+    keys.check([&] { EXPECT_EQ(Dialog(8, 3, 24), "      Drev er ikke parat"); }).esc();
+    EXPECT_FALSE(CheckDrive(run, 'd', DriveChange::Allowed).usable);
   }
   EXPECT_TRUE(keys.scriptDone());
 }
 
 TEST_F(DriveCheckTest, TheChooserWrapsAndTakesATypedLetter) {
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(Chooser(3, 1, 4), "Drev");
     EXPECT_EQ(Chooser(4, 3, 2), "A:");
     EXPECT_EQ(Chooser(4, 9, 2), "G:");
@@ -171,14 +162,14 @@ TEST_F(DriveCheckTest, TheChooserWrapsAndTakesATypedLetter) {
     EXPECT_EQ(ScreenText(34, 22, 1), "╝");
     EXPECT_EQ(ScreenAttribute(34, 22), kRedOnGrey);
   });
-  keys.up().up().check([] { EXPECT_EQ(Chooser(2, 3, 1), "►"); });
-  keys.key('H').check([] {
+  keys.up().up().check([&] { EXPECT_EQ(Chooser(2, 3, 1), "►"); });
+  keys.key('H').check([&] {
     EXPECT_EQ(Chooser(2, 10, 1), "►");
     EXPECT_EQ(Chooser(2, 3, 1), " ");
   });
-  keys.key('P').check([] { EXPECT_EQ(Chooser(2, 3, 1), "►"); });
+  keys.key('P').check([&] { EXPECT_EQ(Chooser(2, 3, 1), "►"); });
   keys.up().enter();
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(ScreenText(40, 16, 11), "Vælg drev: ");
     EXPECT_EQ(ScreenAttribute(40, 16), 0x20);  // black on green
     EXPECT_EQ(ScreenText(38, 15, 1), "╔");
@@ -187,10 +178,7 @@ TEST_F(DriveCheckTest, TheChooserWrapsAndTakesATypedLetter) {
     EXPECT_EQ(text.screen.cursorColumn, 51);
   });
   keys.keys("1").extended(59).keys("x");  // a digit and F1 only beep and ask again
-  state.BrowsePath = "c:\\util\\";
-  ChooseDrive();
-  EXPECT_EQ(state.Proceed, 1);
-  EXPECT_EQ(state.BrowsePath, "x:\\");
+  EXPECT_EQ(ChooseDrive(run), ShortString<80>("x:\\"));
   EXPECT_EQ(TonesOf(500, 50), 4);
   EXPECT_EQ(TonesOf(1500, 10), 9);  // every key read, and an arrow is two
   EXPECT_FALSE(text.screen.cursorVisible);
@@ -203,15 +191,10 @@ TEST_F(DriveCheckTest, TheChooserWrapsAndTakesATypedLetter) {
 }
 
 TEST_F(DriveCheckTest, LeavingTheChooserChangesNothing) {
-  state.BrowsePath = "c:\\util\\";
   keys.esc();
-  ChooseDrive();
-  EXPECT_EQ(state.Proceed, 0);
-  EXPECT_EQ(state.BrowsePath, "c:\\util\\");
+  EXPECT_EQ(ChooseDrive(run), std::nullopt);
   keys.up().up().up().enter().esc();  // Vælg, then Esc at the letter
-  ChooseDrive();
-  EXPECT_EQ(state.Proceed, 0);
-  EXPECT_EQ(state.BrowsePath, "c:\\util\\");
+  EXPECT_EQ(ChooseDrive(run), std::nullopt);
   EXPECT_FALSE(text.screen.cursorVisible);
   EXPECT_EQ(windows.ChoiceWindow.Right, 29);
   EXPECT_FALSE(windows.ChoiceWindow.isOpen());

@@ -30,9 +30,16 @@ constexpr int kBlinkRedOnGrey = 0xF4;
 class BrowserTest : public DriveScreenTest {
  protected:
   void StartAt(const std::string& fromDir) {
-    vardeno::Setup().FromDir = fromDir;
-    state.BrowseStart = 1;
+    run.setup.FromDir = fromDir;
+    start = BrowseStart::FromDir;
   }
+  // The browser as an item starts it: from FromDir after StartAt, else at the drive chooser.
+  void Browse(std::string_view caption, BrowseMode mode) {
+    browsed = BrowseFiles(run, caption, mode, start);
+    start = BrowseStart::DriveChooser;
+  }
+  BrowseStart start = BrowseStart::DriveChooser;
+  Browsed browsed;
 };
 
 TEST_F(BrowserTest, ASubdirectoryWithItsDotsDirectoriesAndFiles) {
@@ -41,7 +48,7 @@ TEST_F(BrowserTest, ASubdirectoryWithItsDotsDirectoriesAndFiles) {
   d.makeFile("sub/ny.zip");
   StartAt("d:\\SUB\\");
   const ScreenPage before = text.screen.page;
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(ScreenText(50, 5, 1), "╔");
     EXPECT_EQ(ScreenText(75, 21, 1), "╝");
     EXPECT_EQ(ScreenAttribute(50, 5), kRedOnGrey);
@@ -72,45 +79,45 @@ TEST_F(BrowserTest, ASubdirectoryWithItsDotsDirectoriesAndFiles) {
     EXPECT_EQ(At(2, 14, 17), "     tast <SPACE>");
     EXPECT_EQ(At(2, 15, 22), "Skift drev tast: A - G");
     EXPECT_EQ(AttributeAt(2, 15), kBlackOnGrey);
-    EXPECT_EQ(state.BrowseEntry, ".\\");
   });
-  keys.down().down().check([] {
-    EXPECT_EQ(MarkerRow(), 5);
-    EXPECT_EQ(state.BrowseEntry, "DIRONE~1\\");
-  });
+  keys.down().down().check([&] { EXPECT_EQ(MarkerRow(), 5); });
   keys.key(' ');
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
-  EXPECT_NE(state.Proceed, 0);
-  EXPECT_EQ(state.BrowsePath, "d:\\sub\\");
-  EXPECT_EQ(state.BrowseEntry, "DIRONE~1\\");
-  EXPECT_EQ(state.BrowseStart, 0);
+  EXPECT_TRUE(browsed.picked);
+  EXPECT_EQ(browsed.BrowsePath, "d:\\sub\\");
+  EXPECT_EQ(browsed.BrowseEntry, "DIRONE~1\\");
   EXPECT_FALSE(windows.PickWindow.isOpen());
   EXPECT_EQ(windows.PickWindow.Left, 20);
   EXPECT_EQ(windows.PickWindow.Bottom, 17);
   EXPECT_EQ(text.screen.page.bytes, before.bytes);
+  // Space at once hands back the first entry.
+  StartAt("d:\\SUB\\");
+  keys.key(' ');
+  Browse(kFra, kBrowsePickDirectory);
+  EXPECT_EQ(browsed.BrowseEntry, ".\\");
 }
 
 TEST_F(BrowserTest, EnterWalksDownUpAndToTheRoot) {
   d.makeDir("sub/æble/kerne");
   StartAt("d:\\sub\\");
-  keys.down().down().enter().check([] {
+  keys.down().down().enter().check([&] {
     EXPECT_EQ(At(2, 1, 12), "d:\\sub\\æble\\");
     EXPECT_EQ(At(7, 5, 5), "KERNE");
     EXPECT_EQ(MarkerRow(), 3);
   });
-  keys.down().down().enter().check([] { EXPECT_EQ(At(2, 1, 18), "d:\\sub\\æble\\kerne\\"); });
-  keys.down().enter().check([] { EXPECT_EQ(At(2, 1, 12), "d:\\sub\\æble\\"); });  // ..
-  keys.enter().check([] {  // . goes to the root, which has no dot entries
+  keys.down().down().enter().check([&] { EXPECT_EQ(At(2, 1, 18), "d:\\sub\\æble\\kerne\\"); });
+  keys.down().enter().check([&] { EXPECT_EQ(At(2, 1, 12), "d:\\sub\\æble\\"); });  // ..
+  keys.enter().check([&] {  // . goes to the root, which has no dot entries
     EXPECT_EQ(At(2, 1, 4), "d:\\ ");
     EXPECT_EQ(At(7, 3, 4), "SUB ");
   });
-  keys.enter().check([] { EXPECT_EQ(At(2, 1, 8), "d:\\sub\\ "); });
+  keys.enter().check([&] { EXPECT_EQ(At(2, 1, 8), "d:\\sub\\ "); });
   keys.esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
-  EXPECT_EQ(state.Proceed, 0);
-  EXPECT_EQ(state.BrowsePath, "d:\\sub\\");
+  EXPECT_FALSE(browsed.picked);
+  EXPECT_EQ(browsed.BrowsePath, "d:\\sub\\");
 }
 
 TEST_F(BrowserTest, TenEntriesMakeTwoPagesAndTheLastOneBeeps) {
@@ -131,17 +138,17 @@ TEST_F(BrowserTest, TenEntriesMakeTwoPagesAndTheLastOneBeeps) {
     EXPECT_EQ(At(2, 1, 3), "d:\\");
     EXPECT_EQ(TonesOf(1500, 50), 1);
   });
-  keys.down().check([] { EXPECT_EQ(MarkerRow(), 3); });  // Down stays on the last entry
-  keys.up().check([] { EXPECT_EQ(At(7, 3, 3), "F01"); });  // Up on row 3: from the start
-  keys.extended(81).check([] { EXPECT_EQ(At(7, 3, 3), "F10"); });  // PgDn
-  keys.extended(73).check([] { EXPECT_EQ(At(7, 3, 3), "F01"); });  // PgUp
-  keys.key('Q').check([] { EXPECT_EQ(At(7, 3, 3), "F10"); });      // Q is PgDn's code
-  keys.key('I').check([] { EXPECT_EQ(At(7, 3, 3), "F01"); });
-  keys.key('P').key('P').key('H').check([] { EXPECT_EQ(MarkerRow(), 4); });
+  keys.down().check([&] { EXPECT_EQ(MarkerRow(), 3); });  // Down stays on the last entry
+  keys.up().check([&] { EXPECT_EQ(At(7, 3, 3), "F01"); });  // Up on row 3: from the start
+  keys.extended(81).check([&] { EXPECT_EQ(At(7, 3, 3), "F10"); });  // PgDn
+  keys.extended(73).check([&] { EXPECT_EQ(At(7, 3, 3), "F01"); });  // PgUp
+  keys.key('Q').check([&] { EXPECT_EQ(At(7, 3, 3), "F10"); });      // Q is PgDn's code
+  keys.key('I').check([&] { EXPECT_EQ(At(7, 3, 3), "F01"); });
+  keys.key('P').key('P').key('H').check([&] { EXPECT_EQ(MarkerRow(), 4); });
   keys.key(' ');
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
-  EXPECT_EQ(state.BrowseEntry, "F02\\");
+  EXPECT_EQ(browsed.BrowseEntry, "F02\\");
 }
 
 TEST_F(BrowserTest, NineEntriesEndOnTheFirstPage) {
@@ -152,12 +159,12 @@ TEST_F(BrowserTest, NineEntriesEndOnTheFirstPage) {
     EXPECT_EQ(At(4, 11, 2), "↑►");
     EXPECT_EQ(TonesOf(1500, 50), 1);
   });
-  keys.down().check([] {
+  keys.down().check([&] {
     EXPECT_EQ(At(4, 11, 2), "↑►");
     EXPECT_EQ(At(7, 11, 2), "F9");
   });
   keys.esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
 }
 
@@ -175,9 +182,9 @@ TEST_F(BrowserTest, APathThatIsNotThereEndsTheRun) {
     EXPECT_EQ(TonesOf(1500, 50), 1);
   });
   keys.key('x');
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_FALSE(browsed.picked);
   EXPECT_EQ(windows.PickWindow.Right, 38);
   EXPECT_EQ(text.screen.page.bytes, before.bytes);
 }
@@ -186,36 +193,36 @@ TEST_F(BrowserTest, PickingAFileShowsTheEntryBesideTheCaption) {
   d.makeDir("sub/longer dir");
   d.makeFile("sub/ny.zip");
   StartAt("d:\\sub\\");
-  keys.check([] { EXPECT_EQ(At(2, 13, 23), " Overfør: .            "); });
-  keys.down().down().check([] { EXPECT_EQ(At(2, 13, 23), " Overfør: LONGER~1     "); });
-  keys.down().check([] { EXPECT_EQ(At(2, 13, 23), " Overfør: NY.ZIP       "); });
+  keys.check([&] { EXPECT_EQ(At(2, 13, 23), " Overfør: .            "); });
+  keys.down().down().check([&] { EXPECT_EQ(At(2, 13, 23), " Overfør: LONGER~1     "); });
+  keys.down().check([&] { EXPECT_EQ(At(2, 13, 23), " Overfør: NY.ZIP       "); });
   keys.up().key(' ');  // a directory is handed back too, with its backslash
-  BrowseFiles(" Overfør: "_cp, kBrowsePickFile);
-  EXPECT_NE(state.Proceed, 0);
-  EXPECT_EQ(state.BrowsePath, "d:\\sub\\");
-  EXPECT_EQ(state.BrowseEntry, "LONGER~1\\");
+  Browse(" Overfør: "_cp, kBrowsePickFile);
+  EXPECT_TRUE(browsed.picked);
+  EXPECT_EQ(browsed.BrowsePath, "d:\\sub\\");
+  EXPECT_EQ(browsed.BrowseEntry, "LONGER~1\\");
 }
 
 TEST_F(BrowserTest, LookingOnlyStartsWithTheDriveChooserAndShowsNoCaption) {
   d.makeFile("a.txt");
   keys.down().enter();  // D: in the chooser
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(At(1, 13, 24), std::string(24, ' '));
     EXPECT_EQ(At(1, 14, 24), std::string(24, ' '));
     EXPECT_EQ(At(2, 15, 22), "Skift drev tast: A - G");
     EXPECT_EQ(At(7, 3, 5), "A.TXT");
   });
   keys.esc();
-  BrowseFiles("", kBrowseLookOnly);
+  Browse("", kBrowseLookOnly);
   EXPECT_TRUE(keys.scriptDone());
-  EXPECT_EQ(state.BrowsePath, "d:\\");
+  EXPECT_EQ(browsed.BrowsePath, "d:\\");
 }
 
 TEST_F(BrowserTest, LeavingTheStartingChooserOpensNoBrowser) {
   const ScreenPage before = text.screen.page;
   keys.esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
-  EXPECT_EQ(state.Proceed, 0);
+  Browse(kFra, kBrowsePickDirectory);
+  EXPECT_FALSE(browsed.picked);
   EXPECT_EQ(text.screen.page.bytes, before.bytes);
   EXPECT_EQ(windows.PickWindow.Left, 20);
 }
@@ -223,18 +230,18 @@ TEST_F(BrowserTest, LeavingTheStartingChooserOpensNoBrowser) {
 TEST_F(BrowserTest, ALongPathShowsItsBeginningAndItsEnd) {
   d.makeDir("programs/archivers/zip");
   StartAt("d:\\programs\\archivers\\zip\\");
-  keys.check([] { EXPECT_EQ(At(2, 1, 23), "d:\\..ams\\archivers\\zip\\"); }).esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  keys.check([&] { EXPECT_EQ(At(2, 1, 23), "d:\\..ams\\archivers\\zip\\"); }).esc();
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
   // 22 characters still fit; 23 do not.
   d.makeDir("aaaaaaa/bbbbbbbb/c");
   d.makeDir("aaaaaaaa/bbbbbbbb/c");
   StartAt("d:\\aaaaaaa\\bbbbbbbb\\c\\");
-  keys.check([] { EXPECT_EQ(At(2, 1, 23), "d:\\aaaaaaa\\bbbbbbbb\\c\\ "); }).esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  keys.check([&] { EXPECT_EQ(At(2, 1, 23), "d:\\aaaaaaa\\bbbbbbbb\\c\\ "); }).esc();
+  Browse(kFra, kBrowsePickDirectory);
   StartAt("d:\\aaaaaaaa\\bbbbbbbb\\c\\");
-  keys.check([] { EXPECT_EQ(At(2, 1, 23), "d:\\..aaaaaa\\bbbbbbbb\\c\\"); }).esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  keys.check([&] { EXPECT_EQ(At(2, 1, 23), "d:\\..aaaaaa\\bbbbbbbb\\c\\"); }).esc();
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
 }
 
@@ -243,14 +250,14 @@ TEST_F(BrowserTest, AStartPathWithoutItsLastBackslashListsWhatBeginsWithIt) {
   d.makeFile("subway.txt");
   d.makeFile("other");
   StartAt("d:\\sub");
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(At(2, 1, 7), "d:\\sub ");
     EXPECT_EQ(At(7, 3, 3), "SUB");
     EXPECT_EQ(At(7, 4, 10), "SUBWAY.TXT");
     EXPECT_EQ(At(7, 5, 1), " ");
   });
   keys.esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
 }
 
@@ -258,18 +265,18 @@ TEST_F(BrowserTest, PlainAndUnreadableEntriesListTheDirectoryAgain) {
   d.makeFile("a.zip");
   std::filesystem::create_symlink(d / "nowhere", d / "broken");
   StartAt("d:\\");
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(At(7, 4, 6), "BROKEN");
     EXPECT_EQ(AttributeAt(7, 4), kDarkGreyOnGrey);
     EXPECT_EQ(AttributeAt(7, 3), kBlackOnGrey);
   });
-  keys.down().enter().check([] { EXPECT_EQ(MarkerRow(), 3); });
-  keys.down().up().enter().check([] {
+  keys.down().enter().check([&] { EXPECT_EQ(MarkerRow(), 3); });
+  keys.down().up().enter().check([&] {
     EXPECT_EQ(MarkerRow(), 3);
     EXPECT_EQ(At(2, 1, 4), "d:\\ ");
   });
   keys.esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
 }
 
@@ -277,16 +284,16 @@ TEST_F(BrowserTest, ChangingDriveForgetsThePreviousDrivesDirectories) {
   d.makeDir("sub");
   const TempDir other;
   std::filesystem::create_directory(other / "x");
-  state.drives.map('E', other.path().string());
+  run.drives.map('E', other.path().string());
   StartAt("d:\\sub\\");
-  keys.key('e').check([] {
+  keys.key('e').check([&] {
     EXPECT_EQ(At(2, 1, 4), "e:\\ ");
     EXPECT_EQ(At(7, 3, 1), "X");
   });
-  keys.enter().down().enter().check([] { EXPECT_EQ(At(2, 1, 4), "e:\\ "); });
+  keys.enter().down().enter().check([&] { EXPECT_EQ(At(2, 1, 4), "e:\\ "); });
   keys.key(' ');
-  BrowseFiles(kFra, kBrowsePickDirectory);
-  EXPECT_EQ(state.BrowsePath, "e:\\");
+  Browse(kFra, kBrowsePickDirectory);
+  EXPECT_EQ(browsed.BrowsePath, "e:\\");
 }
 
 // A console that looks at every picture the program puts out, keys or no keys.
@@ -302,49 +309,51 @@ struct WatchingConsole : ScriptedConsole {
 TEST_F(BrowserTest, ADriveKeyShowsVentWhileTheNewDriveIsSearched) {
   const TempDir other;
   std::filesystem::create_directory(other / "x");
-  state.drives.map('E', other.path().string());
+  DriveTable drives = d.drives;
+  drives.map('E', other.path().string());
   WatchingConsole watching;
-  text.console = &watching;
-  vardeno::console = &watching;
-  StartAt("d:\\");
+  vardeno::Run watched(watching, drives);
+  WatchScreen(&watched.text.screen);
+  watched.setup.FromDir = "d:\\";
   d.makeFile("a");
-  bool ventOnE = false;
+  bool keyRead = false, ventAfterKey = false;
   watching.onPresent = [&] {
-    if (windows.PickWindow.isOpen() && At(10, 5, 5) == "VENT!" && state.BrowsePath.view() == "e:\\") {
-      ventOnE = true;
+    if (keyRead && watched.windows.PickWindow.isOpen() && At(10, 5, 5) == "VENT!") {
+      ventAfterKey = true;
     }
   };
-  watching.key('e').check([] { EXPECT_EQ(At(7, 3, 1), "X"); }).key(' ');
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  watching.check([&] { keyRead = true; }).key('e');
+  watching.check([&] { EXPECT_EQ(At(7, 3, 1), "X"); }).key(' ');
+  EXPECT_EQ(BrowseFiles(watched, kFra, kBrowsePickDirectory, BrowseStart::FromDir).BrowsePath,
+            "e:\\");
   EXPECT_TRUE(watching.scriptDone());
-  EXPECT_TRUE(ventOnE);
-  text.console = &keys;
-  vardeno::console = &keys;
+  EXPECT_TRUE(ventAfterKey);
+  WatchScreen(&text.screen);
 }
 
 TEST_F(BrowserTest, FunctionKeysActAsDriveLettersAndABadDriveCanEndTheRun) {
   // C: is the host's root; its current directory here is the test's own.
   std::string current = d.root().string();
   std::replace(current.begin(), current.end(), '/', '\\');
-  state.drives.drive('C').currentDir = current;
+  run.drives.drive('C').currentDir = current;
   StartAt("d:\\");
   d.makeFile("a");
-  keys.extended(67).check([] { EXPECT_EQ(At(2, 1, 4), "c:\\ "); });  // F9 is "C"
-  keys.key('f').check([] { EXPECT_EQ(ScreenText(29, 13, 25), "      Forkert drev nummer"); });
+  keys.extended(67).check([&] { EXPECT_EQ(At(2, 1, 4), "c:\\ "); });  // F9 is "C"
+  keys.key('f').check([&] { EXPECT_EQ(ScreenText(29, 13, 25), "      Forkert drev nummer"); });
   keys.right().right().enter();  // Afbryd
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_FALSE(browsed.picked);
   EXPECT_FALSE(windows.PickWindow.isOpen());
   EXPECT_EQ(windows.PickWindow.Top, 10);
   EXPECT_TRUE(std::filesystem::exists(d / "a"));
 }
 
 TEST_F(BrowserTest, TheHelpWindowStandsBesideTheBrowserWhileAKeyIsAwaited) {
-  vardeno::Setup().HelpOn = 1;
+  run.setup.HelpOn = 1;
   d.makeFile("a");
   StartAt("d:\\");
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(ScreenText(4, 12, 1), "╔");
     EXPECT_EQ(ScreenText(48, 23, 1), "╝");
     EXPECT_EQ(ScreenAttribute(4, 12), 0x71);
@@ -366,8 +375,8 @@ TEST_F(BrowserTest, TheHelpWindowStandsBesideTheBrowserWhileAKeyIsAwaited) {
     EXPECT_EQ(windows.HelpWindow.Left, 10);
     EXPECT_EQ(windows.HelpWindow.Right, 70);
   });
-  keys.key('x').check([] { EXPECT_TRUE(windows.HelpWindow.isOpen()); }).esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  keys.key('x').check([&] { EXPECT_TRUE(windows.HelpWindow.isOpen()); }).esc();
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
   EXPECT_FALSE(windows.HelpWindow.isOpen());
 }
@@ -378,14 +387,14 @@ TEST_F(BrowserTest, ADirectoryVanishingWhileListedEndsInThePathError) {
   StartAt("d:\\big\\");
   keys.check([&] { std::filesystem::remove_all(d / "big"); });
   for (int i = 0; i < 9; ++i) keys.down();
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(At(7, 3, 3), "F17");  // fetched before the directory went
     EXPECT_EQ(AttributeAt(7, 3), kDarkGreyOnGrey);
   });
-  keys.enter().check([] { EXPECT_EQ(At(2, 4, 21), "Stien er ikke fundet!"); }).key('x');
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  keys.enter().check([&] { EXPECT_EQ(At(2, 4, 21), "Stien er ikke fundet!"); }).key('x');
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_FALSE(browsed.picked);
 }
 
 TEST_F(BrowserTest, APathBeyondEightyCharactersIsCutAndTheBrowserGoesOn) {
@@ -395,22 +404,22 @@ TEST_F(BrowserTest, APathBeyondEightyCharactersIsCutAndTheBrowserGoesOn) {
   StartAt("d:\\");
   keys.enter();                                             // level 1
   for (int i = 0; i < 7; ++i) keys.down().down().enter();  // level 8: 75 characters
-  keys.down().down().enter().check([] {
-    EXPECT_EQ(state.BrowsePath.size(), 80u);
+  keys.down().down().enter().check([&] {
+    // Cut at 80 characters: the path ends in five a's.
+    EXPECT_EQ(At(2, 1, 23), "d:\\..aaa\\aaaaaaaa\\aaaaa");
     // "...\aaaaa" now searches for names beginning with aaaaa one level up.
     EXPECT_EQ(At(7, 3, 8), "AAAAAAAA");
     EXPECT_EQ(At(7, 4, 1), " ");
   });
   for (int i = 0; i < 45; ++i) keys.enter();  // no more room in the path nor in the chain
-  keys.check([] { EXPECT_EQ(At(7, 3, 8), "AAAAAAAA"); }).esc();
-  BrowseFiles(kFra, kBrowsePickDirectory);
+  keys.check([&] { EXPECT_EQ(At(7, 3, 8), "AAAAAAAA"); }).esc();
+  Browse(kFra, kBrowsePickDirectory);
   EXPECT_TRUE(keys.scriptDone());
-  EXPECT_EQ(state.BrowsePath.size(), 80u);
+  EXPECT_EQ(browsed.BrowsePath.size(), 80u);
 }
 
 TEST_F(BrowserTest, BrowseOrTypeChoosesWithTheArrowsAndTheirLetters) {
-  std::uint8_t choice = 9;
-  keys.check([] {
+  keys.check([&] {
     EXPECT_EQ(ScreenText(29, 12, 8), "Gennemse");
     EXPECT_EQ(ScreenText(29, 13, 7), "Indtast");
     EXPECT_EQ(ScreenText(27, 12, 1), "►");
@@ -418,20 +427,15 @@ TEST_F(BrowserTest, BrowseOrTypeChoosesWithTheArrowsAndTheirLetters) {
     EXPECT_EQ(ScreenText(40, 15, 1), "╝");
     EXPECT_EQ(ScreenAttribute(40, 15), kRedOnGrey);
   });
-  keys.up().check([] { EXPECT_EQ(ScreenText(27, 13, 1), "►"); }).enter();
-  BrowseOrType(choice);
-  EXPECT_EQ(choice, 2);
-  EXPECT_EQ(state.Proceed, 1);
+  keys.up().check([&] { EXPECT_EQ(ScreenText(27, 13, 1), "►"); }).enter();
+  EXPECT_EQ(BrowseOrType(run), Entry::Type);
   EXPECT_EQ(windows.ChoiceWindow.Right, 29);
   EXPECT_EQ(windows.ChoiceWindow.FrameColour, 1);
   EXPECT_EQ(TonesOf(200, 50), 1);
   keys.down().down().enter();  // Down from Indtast is Gennemse: back where it began
-  BrowseOrType(choice);
-  EXPECT_EQ(choice, 1);
+  EXPECT_EQ(BrowseOrType(run), Entry::Browse);
   keys.key('P').esc();
-  BrowseOrType(choice);
-  EXPECT_EQ(state.Proceed, 0);
-  EXPECT_EQ(choice, 1);
+  EXPECT_EQ(BrowseOrType(run), std::nullopt);
   EXPECT_FALSE(windows.ChoiceWindow.isOpen());
 }
 

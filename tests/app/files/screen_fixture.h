@@ -1,35 +1,26 @@
-// A fresh program state on a scripted console, with D: over a temporary directory, for
-// running one dialog or the browser by itself and reading the screen it draws.
+// A fresh run on a scripted console, with D: over a temporary directory, for running one
+// dialog or the browser by itself and reading the screen it draws.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "app/shell/run.h"
 #include "platform/drive_fixture.h"
-#include "model/program_state.h"
-#include "ui/crt.h"
-#include "ui/windows.h"
+#include "support/program_run.h"
 
 namespace vardeno::testing {
 
 class DriveScreenTest : public ::testing::Test {
  protected:
   DriveScreenTest() {
-    ResetProgramState();
-    state.drives = d.drives;
-    ResetWindows();
-    text.reset();
-    text.console = &keys;
-    vardeno::console = &keys;
-    vardeno::Setup().SoundOn = 1;
-    vardeno::Setup().HelpOn = 2;
+    WatchScreen(&run.text.screen);
+    run.setup.SoundOn = 1;
+    run.setup.HelpOn = 2;
     text.textColour(7);
     text.textBackground(0);
     text.clear();
   }
-  ~DriveScreenTest() override {
-    text.console = nullptr;
-    vardeno::console = nullptr;
-  }
+  ~DriveScreenTest() override { WatchScreen(nullptr); }
 
   // Tones with this frequency and length, in the order sounded.
   int TonesOf(unsigned hertz, long milliseconds) const {
@@ -40,6 +31,9 @@ class DriveScreenTest : public ::testing::Test {
 
   ScriptedConsole keys;
   MappedDrive d;
+  vardeno::Run run{keys, d.drives};
+  TextLayer& text = run.text;
+  Windows& windows = run.windows;
 };
 
 // Attributes on the light grey of most windows.

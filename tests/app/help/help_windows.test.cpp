@@ -7,37 +7,31 @@
 #include <vector>
 
 #include "app/help/help_topics.h"
+#include "app/shell/run.h"
 #include "platform/scripted_console.h"
-#include "model/program_state.h"
 #include "support/program_run.h"
-#include "ui/crt.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
 namespace vardeno::testing {
 namespace {
 
-using Routine = void (*)(std::uint8_t);
+using Routine = bool (*)(Run&, std::uint8_t);
 
 class HelpWindows : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetProgramState();
-    ResetWindows();
-    text.reset();
-    text.console = &keyboard;
-    console = &keyboard;
+  HelpWindows() {
+    WatchScreen(&text.screen);
     // Something under the window, to see that closing gives it back.
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) text.screen.page.set(column, row, '.', 0x1E);
     }
   }
-  void TearDown() override {
-    CloseWindow(windows.HelpWindow);
-    console = nullptr;
-    text.console = nullptr;
-  }
+  ~HelpWindows() override { WatchScreen(nullptr); }
   ScriptedConsole keyboard;
+  vardeno::Run run{keyboard};
+  TextLayer& text = run.text;
+  Windows& windows = run.windows;
 };
 
 // A text at (column, row) inside HelpWindow, whose interior starts at column 11.
@@ -103,10 +97,10 @@ TEST_F(HelpWindows, EachTopicOpensAtItsRowWithItsTexts) {
     };
     const bool waits = c.show == PackHelp && c.topic >= 6;
     if (waits) keyboard.check(look).keys("x");
-    c.show(static_cast<std::uint8_t>(c.topic));
+    c.show(run, static_cast<std::uint8_t>(c.topic));
     if (!waits) look();
     EXPECT_TRUE(looked);
-    CloseWindow(windows.HelpWindow);
+    CloseWindow(run, windows.HelpWindow);
     EXPECT_EQ(ScreenText(40, 20, 1), ".");
   }
 }
@@ -137,12 +131,12 @@ TEST_F(HelpWindows, EveryTextFitsTheWindowAndStandsWhereItsTablePutsIt) {
       ++topics;
       SCOPED_TRACE(std::string(b.routine) + " topic " + std::to_string(number));
       if (page->ending != HelpEnding::StaysOpen) keyboard.enter();
-      b.show(static_cast<std::uint8_t>(number));
+      b.show(run, static_cast<std::uint8_t>(number));
       // Topics that close themselves are drawn again to be looked at.
       if (!windows.HelpWindow.isOpen()) {
         windows.HelpWindow.Top = static_cast<std::uint16_t>(page->topRow);
-        OpenWindow(windows.HelpWindow);
-        for (const HelpLine& line : page->lines) WriteAt(line.column, line.row, line.text);
+        OpenWindow(run, windows.HelpWindow);
+        for (const HelpLine& line : page->lines) WriteAt(run, line.column, line.row, line.text);
       }
       for (const HelpLine& line : page->lines) {
         const int length = static_cast<int>(line.text.size());
@@ -151,7 +145,7 @@ TEST_F(HelpWindows, EveryTextFitsTheWindowAndStandsWhereItsTablePutsIt) {
         EXPECT_EQ(ScreenText(10 + line.column, page->topRow + line.row, length),
                   Cp865ToUtf8(line.text));
       }
-      CloseWindow(windows.HelpWindow);
+      CloseWindow(run, windows.HelpWindow);
     }
   }
   EXPECT_EQ(topics, 7 + 5 + 12 + 4 + 5 + 5 + 2);
@@ -165,7 +159,7 @@ TEST_F(HelpWindows, UnknownTopicsShowNothing) {
   };
   const ScreenPage before = text.screen.page;
   for (const auto& [show, topic] : unknown) {
-    show(static_cast<std::uint8_t>(topic));
+    EXPECT_TRUE(show(run, static_cast<std::uint8_t>(topic)));
     EXPECT_FALSE(windows.HelpWindow.isOpen()) << topic;
   }
   EXPECT_EQ(text.screen.page.bytes, before.bytes);
@@ -182,42 +176,38 @@ TEST_F(HelpWindows, TopicsThatWaitForAKeyCloseAfterIt) {
     std::string prompt;
     keyboard.check([&, column = column, row = row] { prompt = ScreenText(column - 1, row, 17); });
     keyboard.keys("x");
-    show(static_cast<std::uint8_t>(topic));
+    EXPECT_TRUE(show(run, static_cast<std::uint8_t>(topic)));
     EXPECT_EQ(prompt, " Tryk på en tast ");
     EXPECT_TRUE(keyboard.scriptDone());
     EXPECT_FALSE(windows.HelpWindow.isOpen());
     EXPECT_EQ(text.screen.page.bytes, before.bytes);
-    EXPECT_EQ(state.Proceed, 1);
   }
   keyboard.esc();
-  DirectoryHelp(4);
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_FALSE(DirectoryHelp(run, 4));
 }
 
 TEST_F(HelpWindows, UnpackNoticesWaitFiveSecondsAndStayOpen) {
   for (const int topic : {1, 2}) {
     SCOPED_TRACE(topic);
     const auto start = keyboard.clock;
-    UnpackNotice(static_cast<std::uint8_t>(topic));
+    UnpackNotice(run, static_cast<std::uint8_t>(topic));
     // Whole seconds of the clock: the wait may run into the sixth before it sees the fifth.
     EXPECT_GE(keyboard.clock - start, std::chrono::seconds(4));
     EXPECT_LE(keyboard.clock - start, std::chrono::seconds(6));
     EXPECT_TRUE(windows.HelpWindow.isOpen());
-    CloseWindow(windows.HelpWindow);
+    CloseWindow(run, windows.HelpWindow);
   }
   keyboard.enter();  // ends the wait at once
   const auto start = keyboard.clock;
-  UnpackNotice(1);
+  EXPECT_TRUE(UnpackNotice(run, 1));
   EXPECT_LT(keyboard.clock - start, std::chrono::seconds(1));
   EXPECT_EQ(ScreenText(17, 19, 30), "Når der står: INSERT LAST DISK");
-  EXPECT_EQ(state.Proceed, 1);
 }
 
 TEST_F(HelpWindows, TheZooNoticeNamesTheProgramsDriveInRed) {
-  state.HomeDir = "D:\\UTIL\\";
+  run.HomeDir = "D:\\UTIL\\";
   keyboard.esc();
-  UnpackNotice(2);
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_FALSE(UnpackNotice(run, 2));
   ASSERT_TRUE(windows.HelpWindow.isOpen());
   EXPECT_EQ(ScreenText(10, 17, 1), "╔");
   EXPECT_EQ(ScreenText(12, 18, 14), "(Zoo Besked!):");

@@ -38,9 +38,8 @@ std::vector<std::string> Words(std::string_view tail) {
 class ArchiverRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProgramState();
-    state.drives = StandardDrives();
-    state.drives.map('D', dir.path().string());
+    WatchScreen(&run.text.screen);
+    run.drives.map('D', dir.path().string());
     fs::create_directory(dir / "prg");
     for (const char* name : {"pkzip.exe", "pkunzip.exe", "arj.exe", "lha.exe", "Zoo.exe",
                              "pkpak.exe", "pkunpak.exe", "sqz.exe", "pak.exe", "rar.exe",
@@ -48,20 +47,17 @@ class ArchiverRun : public ::testing::Test {
       fs::create_symlink(kRecorder, dir / "prg" / name);
     }
     ::setenv("VARDENO_TEST_RECORD", record.c_str(), 1);
-    text.reset();
-    console = &scripted;
-    SetDefaults();
-    vardeno::Setup().ProgramDir = "d:\\prg\\";
-    vardeno::Setup().SoundOn = 1;
+    SetDefaults(run.setup);
+    run.setup.ProgramDir = "d:\\prg\\";
+    run.setup.SoundOn = 1;
   }
   void TearDown() override {
     ::unsetenv("VARDENO_TEST_RECORD");
-    console = nullptr;
-    ResetProgramState();
+    WatchScreen(nullptr);
   }
   void Load(int method) {
-    vardeno::Setup().Method = static_cast<std::uint8_t>(method);
-    LoadArchiverProfile();
+    run.setup.Method = static_cast<std::uint8_t>(method);
+    LoadArchiverProfile(run);
   }
   std::vector<std::string> Recorded(const std::string& key) const {
     std::vector<std::string> values;
@@ -71,7 +67,7 @@ class ArchiverRun : public ::testing::Test {
     }
     return values;
   }
-  std::string Tail() const { return state.CommandLine.str(); }
+  std::string Tail() const { return run.CommandLine.str(); }
   void ExpectPrompt() const {
     EXPECT_EQ(ScreenText(28, 25, 50), kPrompt);
     EXPECT_EQ(ScreenAttribute(28, 25), 0x09);
@@ -80,6 +76,7 @@ class ArchiverRun : public ::testing::Test {
   TempDir dir;
   fs::path record = dir / "record.txt";
   ScriptedConsole scripted;
+  vardeno::Run run{scripted, StandardDrives()};
 };
 
 struct LineCase {
@@ -104,15 +101,15 @@ TEST_F(ArchiverRun, PackCommandLinesOfEveryArchiver) {
       {kHa, "ha.exe", "ar1 a:ny c:\\*.*"},
   };
   for (const LineCase& c : cases) {
-    SetDefaults();
-    vardeno::Setup().ProgramDir = "d:\\prg\\";
+    SetDefaults(run.setup);
+    run.setup.ProgramDir = "d:\\prg\\";
     Load(c.method);
     scripted.enter();
-    RunPack();
+    RunPack(run);
     EXPECT_EQ(Tail(), c.tail) << c.program;
     EXPECT_EQ(Recorded("name"), std::vector<std::string>{c.program});
     EXPECT_EQ(Recorded("arg"), Words(c.tail)) << c.program;
-    EXPECT_EQ(vardeno::Setup().FileMask, "*.*") << c.program;
+    EXPECT_EQ(run.setup.FileMask, "*.*") << c.program;
   }
 }
 
@@ -132,56 +129,56 @@ TEST_F(ArchiverRun, UnpackCommandLinesOfEveryArchiver) {
       {kHa, "ha.exe", "x c:\\spil\\ny a:\\"},
   };
   for (const LineCase& c : cases) {
-    SetDefaults();
-    vardeno::Setup().ProgramDir = "d:\\prg\\";
+    SetDefaults(run.setup);
+    run.setup.ProgramDir = "d:\\prg\\";
     Load(c.method);
-    state.ArchiverExe = ProfileOf(c.method)->unpackProgram;  // as the unpack menu sets it
-    vardeno::Setup().FromDir = "c:\\spil\\";
-    vardeno::Setup().ToPath = "a:\\";
+    run.ArchiverExe = ProfileOf(c.method)->unpackProgram;  // as the unpack menu sets it
+    run.setup.FromDir = "c:\\spil\\";
+    run.setup.ToPath = "a:\\";
     scripted.enter();
-    RunUnpack();
+    RunUnpack(run);
     EXPECT_EQ(Tail(), c.tail) << c.program;
     EXPECT_EQ(Recorded("name"), std::vector<std::string>{c.program});
     EXPECT_EQ(Recorded("arg"), Words(c.tail)) << c.program;
-    EXPECT_EQ(vardeno::Setup().ArchiveName, "ny") << c.program;
-    EXPECT_EQ(vardeno::Setup().ToPath, "a:\\") << c.program;
+    EXPECT_EQ(run.setup.ArchiveName, "ny") << c.program;
+    EXPECT_EQ(run.setup.ToPath, "a:\\") << c.program;
   }
 }
 
 TEST_F(ArchiverRun, TemporaryChangesAreUndoneExceptTheDwcMask) {
   Load(kArj);
-  vardeno::Setup().FileMask = "*.bat";
+  run.setup.FileMask = "*.bat";
   scripted.enter();
-  RunPack();
+  RunPack(run);
   EXPECT_EQ(Tail(), "a -r -e1 -m1 -va -a1 -b2 -js a:ny c:\\*.bat");
-  EXPECT_EQ(vardeno::Setup().FileMask, "*.bat");
+  EXPECT_EQ(run.setup.FileMask, "*.bat");
 
   Load(kDwc);
   scripted.enter();
-  RunPack();
+  RunPack(run);
   EXPECT_EQ(Tail(), "ar a:ny c:\\/s");
-  EXPECT_EQ(vardeno::Setup().FileMask, "*.*");  // the mask "*.bat" is gone
+  EXPECT_EQ(run.setup.FileMask, "*.*");  // the mask "*.bat" is gone
 
   Load(kLha);
-  vardeno::Setup().ToPath = "c:\\spil\\";
+  run.setup.ToPath = "c:\\spil\\";
   scripted.enter();
-  RunUnpack();
+  RunUnpack(run);
   EXPECT_EQ(Recorded("arg"), (std::vector<std::string>{"x", "/rxplcdm", "c:\\ny", "c:\\"}));
-  EXPECT_EQ(vardeno::Setup().ToPath, "c:\\spil\\");
+  EXPECT_EQ(run.setup.ToPath, "c:\\spil\\");
 
   Load(kZip);
-  vardeno::Setup().ToPath = "a:";
-  vardeno::Setup().PackSwitches[kPackPasswordSlot] = "-sgeheim ";
+  run.setup.ToPath = "a:";
+  run.setup.PackSwitches[kPackPasswordSlot] = "-sgeheim ";
   scripted.enter();
-  RunPack();
+  RunPack(run);
   EXPECT_EQ(Tail(), "-a -r -p -en -^ -sgeheim a:ny c:\\*.*");
 }
 
 TEST_F(ArchiverRun, ATailIsNeverGivenToAShell) {
-  state.CommandLine = "a ; touch d:\\pwned1 $(touch pwned2) `touch pwned3` | tee x > y && z";
+  run.CommandLine = "a ; touch d:\\pwned1 $(touch pwned2) `touch pwned3` | tee x > y && z";
   scripted.enter();
-  RunArchiver("rar.exe");
-  EXPECT_EQ(Recorded("arg"), Words(state.CommandLine.view()));
+  RunArchiver(run, "rar.exe");
+  EXPECT_EQ(Recorded("arg"), Words(run.CommandLine.view()));
   for (const char* name : {"pwned1", "pwned2", "pwned3", "x", "y"}) {
     EXPECT_FALSE(fs::exists(dir / name)) << name;
     EXPECT_FALSE(fs::exists(fs::current_path() / name)) << name;
@@ -190,9 +187,9 @@ TEST_F(ArchiverRun, ATailIsNeverGivenToAShell) {
 
 TEST_F(ArchiverRun, TheTailIsCutAt126AndThePathAt79) {
   const std::string first(120, 'a');
-  state.CommandLine = first + " bcdefghijklmnopq";  // 137 characters
+  run.CommandLine = first + " bcdefghijklmnopq";  // 137 characters
   scripted.enter();
-  RunArchiver("ha.exe");
+  RunArchiver(run, "ha.exe");
   EXPECT_EQ(Recorded("arg"), (std::vector<std::string>{first, "bcdef"}));
 
   // A directory of 73 characters and "ha.exeXYZ": the 79 characters end with "ha.exe".
@@ -207,23 +204,22 @@ TEST_F(ArchiverRun, TheTailIsCutAt126AndThePathAt79) {
   ASSERT_EQ(dos.size(), 73u);
   fs::create_directories(deep);
   fs::create_symlink(kRecorder, deep / "ha.exe");
-  vardeno::Setup().ProgramDir = dos;
+  run.setup.ProgramDir = dos;
   fs::remove(record);
-  state.CommandLine = "x";
+  run.CommandLine = "x";
   scripted.enter();
-  RunArchiver("ha.exeXYZ");
+  RunArchiver(run, "ha.exeXYZ");
   EXPECT_EQ(Recorded("name"), std::vector<std::string>{"ha.exe"});
 }
 
 TEST_F(ArchiverRun, ASuccessfulRunBeepsOnceAndWaitsUnderTheChildsOutput) {
-  state.CommandLine = "x ny";
+  run.CommandLine = "x ny";
   scripted.enter();
-  RunArchiver("arj.exe");
+  EXPECT_TRUE(RunArchiver(run, "arj.exe"));
   EXPECT_EQ(ScreenText(1, 1, 4), "abc ");
   EXPECT_EQ(ScreenText(1, 2, 4), "def ");
   ExpectPrompt();
   EXPECT_EQ(scripted.tones, (std::vector<RecordedTone>{{600, 100}}));
-  EXPECT_EQ(state.Proceed, 1);
   EXPECT_TRUE(scripted.scriptDone());
 }
 
@@ -252,10 +248,10 @@ TEST_F(ArchiverRun, AFailedStartIsReportedWithItsCodeAndText) {
       {"a:\\", "pkzip.exe", {"Dos fejl nr: 21 = ", ""}},  // a code without text
   };
   for (const Case& c : cases) {
-    vardeno::Setup().ProgramDir = c.programDir;
+    run.setup.ProgramDir = c.programDir;
     scripted.tones.clear();
     scripted.esc();
-    RunArchiver(c.exe);
+    EXPECT_FALSE(RunArchiver(run, c.exe)) << "Esc at the prompt";
     EXPECT_EQ(ScreenRow(1), std::string(80, ' ')) << c.exe;
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const std::string& row = c.rows[i];
@@ -265,29 +261,28 @@ TEST_F(ArchiverRun, AFailedStartIsReportedWithItsCodeAndText) {
     EXPECT_EQ(ScreenAttribute(1, 2), 0x09);
     ExpectPrompt();
     EXPECT_EQ(scripted.tones, (std::vector<RecordedTone>{{500, 100}, {1000, 100}})) << c.exe;
-    EXPECT_EQ(state.Proceed, 0) << "Esc at the prompt";
   }
 }
 
 TEST_F(ArchiverRun, AnEmptyProgramDirLooksInTheCurrentDirectoryOnly) {
-  state.drives.map('C', (dir / "prg").string());  // the current directory of C: is its root now
-  vardeno::Setup().ProgramDir.clear();
-  state.CommandLine = "l ny";
+  run.drives.map('C', (dir / "prg").string());  // the current directory of C: is its root now
+  run.setup.ProgramDir.clear();
+  run.CommandLine = "l ny";
   scripted.enter();
-  RunArchiver("rar.exe");
+  RunArchiver(run, "rar.exe");
   EXPECT_EQ(Recorded("arg"), (std::vector<std::string>{"l", "ny"}));
   scripted.enter();
-  RunArchiver("nix.exe");
+  RunArchiver(run, "nix.exe");
   EXPECT_EQ(ScreenText(1, 2, 37), "Dos fejl nr: 2 = Filen er ikke fundet");
 }
 
 TEST_F(ArchiverRun, NoSoundNoBeeps) {
-  vardeno::Setup().SoundOn = 2;
+  run.setup.SoundOn = 2;
   scripted.enter();
-  RunArchiver("rar.exe");
-  vardeno::Setup().ProgramDir = "d:\\nowhere\\";
+  RunArchiver(run, "rar.exe");
+  run.setup.ProgramDir = "d:\\nowhere\\";
   scripted.enter();
-  RunArchiver("rar.exe");
+  RunArchiver(run, "rar.exe");
   EXPECT_TRUE(scripted.tones.empty());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "app/files/file_browser.h"
 #include "platform/drives.h"
 #include "support/program_run.h"
 #include "support/screen_setup.h"
@@ -14,15 +15,20 @@ namespace {
 class Viewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.drives = StandardDrives();
-    state.drives.map('D', dir.path().string());
-    vardeno::Setup().SoundOn = 1;
+    screen.run.drives.map('D', dir.path().string());
+    screen.run.setup.SoundOn = 1;
   }
   void show(const std::string& name, const std::string& content) {
     WriteFile(dir / name, content);
-    state.BrowsePath = "d:\\";
-    state.BrowseEntry = name + "\\";
-    ListingViewer();
+    ListingViewer(screen.run, Picked(name + "\\"));
+  }
+  // What the browser hands back for an entry of D:\.
+  static Browsed Picked(const std::string& entry) {
+    Browsed browsed;
+    browsed.picked = true;
+    browsed.BrowsePath = "d:\\";
+    browsed.BrowseEntry = entry;
+    return browsed;
   }
   static std::string lines(int from, int to) {
     std::string s;
@@ -87,7 +93,7 @@ TEST_F(Viewer, LongLinesAreCutAndEveryLineEndCounts) {
 }
 
 TEST_F(Viewer, AnEmptyFileShowsOnlyTheEnd) {
-  text.textColour(3);
+  screen.text.textColour(3);
   screen.keys.check([] {
     EXPECT_EQ(ScreenText(71, 25, 8), "* Slut *");
     EXPECT_EQ(ScreenAttribute(71, 25), 0x13);
@@ -101,12 +107,10 @@ TEST_F(Viewer, AnEmptyFileShowsOnlyTheEnd) {
 TEST_F(Viewer, WhatCannotBeReadAsAFileShowsNothing) {
   std::filesystem::create_directory(dir / "sub");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-  const ScreenPage before = text.screen.page;
+  const ScreenPage before = screen.text.screen.page;
   for (const char* entry : {"SUB\\", "PIPE\\", "MISSING.TXT\\", "..\\", ".\\"}) {
-    state.BrowsePath = "d:\\";
-    state.BrowseEntry = entry;
-    ListingViewer();
-    EXPECT_EQ(text.screen.page.bytes, before.bytes) << entry;
+    ListingViewer(screen.run, Picked(entry));
+    EXPECT_EQ(screen.text.screen.page.bytes, before.bytes) << entry;
   }
 }
 

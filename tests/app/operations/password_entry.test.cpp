@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/archiver_table.h"
-#include "model/program_state.h"
 #include "support/screen_fixture.h"
-#include "ui/crt.h"
 #include "ui/windows.h"
 
 namespace vardeno::testing {
@@ -18,15 +16,12 @@ constexpr int kRow = 14;  // InputWindow at rows 13 to 15
 class PasswordEntryTest : public ScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
-    vardeno::Setup().Method = kZip;
+    setup.Method = kZip;
     text.setWindow(2, 4, 79, 23);  // the main window's interior, as the pull-downs leave it
-    CursorOff();
+    CursorOff(run);
   }
-  static std::string PackSlot() { return vardeno::Setup().PackSwitches[kPackPasswordSlot].str(); }
-  static std::string UnpackSlot() {
-    return vardeno::Setup().UnpackSwitches[kUnpackPasswordSlot].str();
-  }
+  std::string PackSlot() const { return setup.PackSwitches[kPackPasswordSlot].str(); }
+  std::string UnpackSlot() const { return setup.UnpackSwitches[kUnpackPasswordSlot].str(); }
 };
 
 struct SwitchCase {
@@ -41,17 +36,17 @@ TEST_F(PasswordEntryTest, ThePasswordIsMaskedLowerCasedAndPrefixedPerArchiver) {
   };
   for (const SwitchCase& c : cases) {
     SCOPED_TRACE(c.slot);
+    Restart();
     SetUp();
-    vardeno::Setup().Method = c.method;
-    script.keys("SeCrEt").check([] {
+    setup.Method = c.method;
+    script.keys("SeCrEt").check([&] {
       EXPECT_EQ(ScreenText(3, 13, 1), "╔");
       EXPECT_EQ(ScreenText(4, kRow, 17), " Kodeord: ****** ");
       EXPECT_TRUE(text.screen.cursorVisible);
     });
     script.enter();
-    PasswordEntry();
-    EXPECT_EQ(state.Proceed, 1);
-    EXPECT_EQ(state.Password.view(), "secret");
+    EXPECT_TRUE(PasswordEntry(run));
+    EXPECT_EQ(run.Password.view(), "secret");
     EXPECT_EQ(PackSlot(), c.slot);
     EXPECT_EQ(UnpackSlot(), c.slot);
     EXPECT_EQ(ScreenText(3, 13, 1), " ");  // the window is closed again
@@ -67,7 +62,7 @@ TEST_F(PasswordEntryTest, AnEmptyPasswordBringsTheReminderUntilOneIsTyped) {
     EXPECT_EQ(count({2000, 50}), 1);
   });
   // Esc in the reminder's wait only ends the wait; the editor comes back.
-  script.esc().check([] {
+  script.esc().check([&] {
     EXPECT_EQ(ScreenText(4, kRow, 13), " Kodeord:    ");
     EXPECT_EQ(ScreenText(17, kRow, 10), "          ");
     EXPECT_TRUE(text.screen.cursorVisible);
@@ -75,30 +70,28 @@ TEST_F(PasswordEntryTest, AnEmptyPasswordBringsTheReminderUntilOneIsTyped) {
   script.enter();
   // The second reminder runs its two seconds out.
   script.pause(std::chrono::seconds(3)).keys("pw").enter();
-  PasswordEntry();
+  EXPECT_TRUE(PasswordEntry(run));
   EXPECT_TRUE(script.scriptDone());
   EXPECT_EQ(count({2000, 50}), 2);
-  EXPECT_EQ(state.Proceed, 1);
   EXPECT_EQ(PackSlot(), " -spw ");
 }
 
 TEST_F(PasswordEntryTest, EscInTheEditorCancelsAndForgetsTheOldPassword) {
-  state.Password = "old";
-  vardeno::Setup().Method = kArj;
+  run.Password = "old";
+  setup.Method = kArj;
   script.keys("abc").esc();
-  PasswordEntry();
-  EXPECT_EQ(state.Proceed, 0);
-  EXPECT_TRUE(state.Password.empty());
+  EXPECT_FALSE(PasswordEntry(run));
+  EXPECT_TRUE(run.Password.empty());
   EXPECT_EQ(PackSlot(), " -g? ");
   EXPECT_EQ(UnpackSlot(), " -g? ");
   EXPECT_EQ(count({2000, 50}), 0);
 }
 
 TEST_F(PasswordEntryTest, AnArchiverWithoutPasswordsGetsNoBarePassword) {
-  vardeno::Setup().Method = kLha;
-  vardeno::Setup().PackSwitches[kPackPasswordSlot] = "stale";
+  setup.Method = kLha;
+  setup.PackSwitches[kPackPasswordSlot] = "stale";
   script.keys("abc").enter();
-  PasswordEntry();
+  PasswordEntry(run);
   EXPECT_EQ(PackSlot(), "");
   EXPECT_EQ(UnpackSlot(), "");
   EXPECT_FALSE(PasswordSwitch(kHa).has_value());

@@ -18,7 +18,7 @@ using Menus = RecordedProgram;
 TEST_F(Menus, UnpackStartRunsPkunzipIntoTheDestination) {
   configure();
   program.console.keys("R").keys("S").enter().enter();
-  program.console.check([] { EXPECT_EQ(vardeno::Setup().ToPath, "a:\\"); });
+  program.console.check([&] { EXPECT_EQ(program.current().setup.ToPath, "a:\\"); });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
   EXPECT_EQ(lastRun(), (Words{"pkunzip.exe", "-d", "-^", "c:\\ny", "a:\\"}));
@@ -30,10 +30,10 @@ TEST_F(Menus, EachPullDownAddsItsBackslashesAndTakesBackOnlyItsOwn) {
     r.FromDir = "c:\\spil";
     r.ToPath = "c:\\arkiv";
   });
-  const auto paths = [](const char* from, const char* to) {
-    return [from, to] {
-      EXPECT_EQ(vardeno::Setup().FromDir, from);
-      EXPECT_EQ(vardeno::Setup().ToPath, to);
+  const auto paths = [this](const char* from, const char* to) {
+    return [this, from, to] {
+      EXPECT_EQ(program.current().setup.FromDir, from);
+      EXPECT_EQ(program.current().setup.ToPath, to);
     };
   };
   // Indpak: both get one; leaving it, ToPath loses its own again.
@@ -44,7 +44,7 @@ TEST_F(Menus, EachPullDownAddsItsBackslashesAndTakesBackOnlyItsOwn) {
   program.console.right().check(paths("c:\\spil\\", "c:\\arkiv\\"));
   // Udpak: FromDir loses its backslash on leaving, ToPath keeps it; "a:" becomes "a:\\".
   program.console.keys("R").keys("O").check(paths("c:\\spil", "c:\\arkiv\\"));
-  program.console.check([] { vardeno::Setup().ToPath = "a:"; });
+  program.console.check([&] { program.current().setup.ToPath = "a:"; });
   program.console.keys("R").keys("O").check(paths("c:\\spil", "a:\\"));
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
@@ -55,10 +55,10 @@ TEST_F(Menus, UdpakPutsTheInputRowsBackWhenItCloses) {
   configure();
   program.console.keys("T");
   typeIt();
-  program.console.enter().check([] { EXPECT_EQ(windows.InputWindow.Top, 15); });
-  program.console.keys("R").keys("O").check([] {
-    EXPECT_EQ(windows.InputWindow.Top, 13);
-    EXPECT_EQ(windows.InputWindow.Bottom, 15);
+  program.console.enter().check([&] { EXPECT_EQ(program.current().windows.InputWindow.Top, 15); });
+  program.console.keys("R").keys("O").check([&] {
+    EXPECT_EQ(program.current().windows.InputWindow.Top, 13);
+    EXPECT_EQ(program.current().windows.InputWindow.Bottom, 15);
   });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
@@ -70,7 +70,7 @@ TEST_F(Menus, LhaUnpackWithoutDirectoriesAsksEveryTime) {
     r.ToPath = "c:\\spil\\";
   });
   program.console.keys("R").keys("S").down().enter().enter().enter();
-  program.console.keys("S").check([] { EXPECT_EQ(ScreenText(32, 7, 1), "►"); });
+  program.console.keys("S").check([&] { EXPECT_EQ(ScreenText(32, 7, 1), "►"); });
   program.console.esc();
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
@@ -91,11 +91,11 @@ TEST_F(Menus, SeFilListsATypedArchiveWithTheListSwitch) {
 
 TEST_F(Menus, ZooTilNamesTheProgramsOwnDrive) {
   configure([](SetupRecord& r) { r.Method = kZoo; });
-  program.console.keys("R").keys("T").check([] {
+  program.console.keys("R").keys("T").check([&] {
     EXPECT_EQ(ScreenText(17, 20, 35), "  Man kan ikke vælge Til med Zoo.  ");
   });
   program.console.enter();
-  program.console.check([] { EXPECT_EQ(vardeno::Setup().ToPath, "c:\\"); });
+  program.console.check([&] { EXPECT_EQ(program.current().setup.ToPath, "c:\\"); });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
 }
@@ -122,11 +122,11 @@ TEST_F(Menus, SletFilDeletesOnlyAfterFortsaet) {
   };
   program.console.right().right().right().right();
   typeVictim();
-  program.console.check([] { EXPECT_EQ(ScreenText(46, 21, 6), "Afbryd"); });
+  program.console.check([&] { EXPECT_EQ(ScreenText(46, 21, 6), "Afbryd"); });
   program.console.enter();  // the dialog starts on "Afbryd"
   program.console.check([&] { EXPECT_TRUE(std::filesystem::exists(program.home / "victim.txt")); });
   typeVictim();
-  program.console.left().enter().check([] {
+  program.console.left().enter().check([&] {
     EXPECT_NE(ScreenRow(14).find("Filen er nu slettet!"), std::string::npos);
   });
   program.console.enter();
@@ -141,7 +141,7 @@ TEST_F(Menus, SletFilNeverDeletesADirectory) {
   program.console.right().right().right().right().keys("V");
   typeIt();
   for (int i = 0; i < 5; ++i) program.console.key(8);
-  program.console.keys("c:\\keep").enter().check([] {
+  program.console.keys("c:\\keep").enter().check([&] {
     EXPECT_NE(ScreenRow(14).find("Filen er ikke fundet!"), std::string::npos);
   });
   program.console.enter().keys("Q");
@@ -164,7 +164,7 @@ TEST_F(Menus, SletFilNeverDeletesAFileOtherThanTheOneShown) {
   configure([&](SetupRecord& r) { r.ToPath = toPath; });
   // Slet fil, Gennemse: the browser starts in ToPath with ".", "..", VICT and VICTIM.TXT.
   program.console.right().right().right().right().keys("V").enter();
-  program.console.down().down().down().keys(" ").check([] {
+  program.console.down().down().down().keys(" ").check([&] {
     EXPECT_NE(ScreenRow(14).find("Filen er ikke fundet!"), std::string::npos) << ScreenRow(14);
   });
   program.console.enter().keys("Q");
@@ -176,11 +176,11 @@ TEST_F(Menus, SletFilNeverDeletesAFileOtherThanTheOneShown) {
 
 TEST_F(Menus, KodeordTogglesWithTwoBeepsWhenTurnedOn) {
   configure([](SetupRecord& r) { r.SoundOn = 1; });
-  program.console.right().right().right().right().keys("N").check([] {
+  program.console.right().right().right().right().keys("N").check([&] {
     EXPECT_EQ(ScreenText(43, 6, 2), " ?");
-    EXPECT_EQ(vardeno::Setup().PasswordOn, 1);
+    EXPECT_EQ(program.current().setup.PasswordOn, 1);
   });
-  program.console.keys("N").check([] { EXPECT_EQ(ScreenText(43, 6, 2), " -"); });
+  program.console.keys("N").check([&] { EXPECT_EQ(ScreenText(43, 6, 2), " -"); });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
   int low = 0, high = 0;
@@ -222,12 +222,12 @@ TEST_F(Menus, PrgExeTypedGetsItsBackslash) {
   typeIt();
   for (int i = 0; i < 7; ++i) program.console.key(8);
   program.console.keys("c:\\util").enter();
-  program.console.check([] { EXPECT_EQ(vardeno::Setup().ProgramDir, "c:\\util\\"); });
+  program.console.check([&] { EXPECT_EQ(program.current().setup.ProgramDir, "c:\\util\\"); });
   program.console.keys("E");
   typeIt();
   for (int i = 0; i < 8; ++i) program.console.key(8);
   program.console.keys("x").enter();
-  program.console.check([] { EXPECT_TRUE(vardeno::Setup().ProgramDir.empty()); });
+  program.console.check([&] { EXPECT_TRUE(program.current().setup.ProgramDir.empty()); });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
 }
@@ -245,7 +245,7 @@ TEST_F(Menus, DosShellRunsComspecOnTheProgramsScreenAndComesBack) {
   WriteFile(shell, "#!/bin/sh\necho in the shell\ntouch '" + marker.string() + "'\n");
   std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
   ::setenv("COMSPEC", shell.c_str(), 1);
-  program.console.right().right().right().right().keys("H").check([] {
+  program.console.right().right().right().right().keys("H").check([&] {
     // Back in the Extra pull-down, its title lit, the panels drawn again.
     EXPECT_EQ(ScreenAttribute(34, 2), 0x57);
     EXPECT_EQ(ScreenText(34, 12, 12), "| Oversigt |");
@@ -286,7 +286,7 @@ TEST_F(Menus, CrcTestOfABrowsedArjSwitchesToArjAndNamesItByItsAlias) {
   WriteFile(program.home / "arkiv" / "Long Archive.arj", "not really");
   // Crc test, Gennemse: the browser starts in FromDir with ".", ".." and the archive.
   program.console.right().right().right().right().keys("C").enter();
-  program.console.down().down().check([] {
+  program.console.down().down().check([&] {
     std::string screen;
     for (int row = 1; row <= 25; ++row) screen += ScreenRow(row) + "\n";
     EXPECT_NE(screen.find("LONGAR~1.ARJ"), std::string::npos) << screen;

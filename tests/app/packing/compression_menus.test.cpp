@@ -6,11 +6,9 @@
 
 #include <string>
 
-#include "model/archiver_table.h"
 #include "app/help/help_windows.h"
-#include "model/program_state.h"
+#include "model/archiver_table.h"
 #include "support/screen_fixture.h"
-#include "ui/crt.h"
 #include "ui/windows.h"
 
 namespace vardeno::testing {
@@ -22,30 +20,30 @@ const std::string kEnter{'\r'}, kEsc{'\x1b'};
 class CompressionMenusTest : public ScreenTest {
  protected:
   void Choose(Method method) {
-    SetUp();
-    vardeno::Setup().Method = method;
-    LoadArchiverProfile();
+    Restart();
+    setup.Method = method;
+    LoadArchiverProfile(run);
     text.setWindow(2, 4, 79, 23);
     WindowRecord& pick = windows.PickWindow;
     if (method == kUc2) pick.setRect(20, 9, 45, 16);
     else if (method == kHa) pick.setRect(20, 10, 41, 17);
     else pick.setRect(20, 9, 41, 17);
-    OpenWindow(pick);
+    OpenWindow(run, pick);
   }
   // Runs the menu and closes the window again.
-  void Run() {
-    CompressionMenu();
-    CloseWindow(windows.PickWindow);
+  void RunMenu() {
+    CompressionMenu(run);
+    CloseWindow(run, windows.PickWindow);
     EXPECT_TRUE(script.scriptDone());
   }
   // Screen row and column of a menu line and column, for the window the method opened.
-  static int Row(int line) { return windows.PickWindow.Top + line; }
-  static int Column(int column) { return windows.PickWindow.Left + column; }
-  static std::string Label() { return vardeno::Setup().CompressionLabel.str(); }
+  int Row(int line) const { return windows.PickWindow.Top + line; }
+  int Column(int column) const { return windows.PickWindow.Left + column; }
+  std::string Label() const { return setup.CompressionLabel.str(); }
   // The switch part of the pack command: slots 1 to 10 in order.
-  static std::string Switches() {
+  std::string Switches() const {
     std::string s;
-    for (std::size_t slot = 1; slot <= 10; ++slot) s += vardeno::Setup().PackSwitches[slot].view();
+    for (std::size_t slot = 1; slot <= 10; ++slot) s += setup.PackSwitches[slot].view();
     return s;
   }
 };
@@ -86,12 +84,12 @@ TEST_F(CompressionMenusTest, EachChoiceWritesItsSwitchAndLabel) {
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << int(c.method) << " -> " << c.value);
     Choose(c.method);
-    SetupRecord before = vardeno::Setup();
+    SetupRecord before = setup;
     script.keys("x" + kLeft + c.keys);  // other keys only repeat the wait
-    Run();
+    RunMenu();
     EXPECT_EQ(Label(), c.label);
     for (std::size_t slot = 1; slot <= 10; ++slot) {
-      EXPECT_EQ(vardeno::Setup().PackSwitches[slot].view(),
+      EXPECT_EQ(setup.PackSwitches[slot].view(),
                 slot == c.slot ? std::string_view(c.value) : before.PackSwitches[slot].view())
           << "slot " << slot;
     }
@@ -102,15 +100,15 @@ TEST_F(CompressionMenusTest, EachChoiceWritesItsSwitchAndLabel) {
 TEST_F(CompressionMenusTest, TheCommandFollowsTheChoice) {
   Choose(kZoo);
   script.keys(kDown + kEnter);
-  Run();
+  RunMenu();
   EXPECT_EQ(Switches().substr(0, 3), "af ");
   Choose(kZoo);
   script.keys(kDown + kDown + kEnter);
-  Run();
+  RunMenu();
   EXPECT_EQ(Switches().substr(0, 3), "ah ");
   Choose(kArc);
   script.keys(kEnter);
-  Run();
+  RunMenu();
   EXPECT_EQ(Switches(), "-oc -a ");
 }
 
@@ -118,13 +116,13 @@ TEST_F(CompressionMenusTest, EscChangesNothing) {
   for (const Method method : {kZip, kLha, kPak, kUc2}) {
     SCOPED_TRACE(int(method));
     Choose(method);
-    vardeno::Setup().CompressionLabel = "Før";
-    const SetupRecord before = vardeno::Setup();
+    setup.CompressionLabel = "Før";
+    const SetupRecord before = setup;
     script.keys(kDown + kEsc);
-    Run();
+    RunMenu();
     EXPECT_EQ(Label(), "Før");
     for (std::size_t slot = 1; slot <= 10; ++slot) {
-      EXPECT_EQ(vardeno::Setup().PackSwitches[slot].view(), before.PackSwitches[slot].view());
+      EXPECT_EQ(setup.PackSwitches[slot].view(), before.PackSwitches[slot].view());
     }
   }
 }
@@ -167,7 +165,7 @@ TEST_F(CompressionMenusTest, TheLinesAndThePointer) {
       EXPECT_EQ(ScreenText(Column(3), Row(c.lineAfterUp), 1), "►");
     });
     script.esc();
-    Run();
+    RunMenu();
   }
 }
 
@@ -177,7 +175,7 @@ constexpr std::uint8_t kMarkChar = 254;
 
 TEST_F(CompressionMenusTest, HaShowsTheFlagsWithTheirMarks) {
   Choose(kHa);
-  script.check([] {
+  script.check([&] {
     EXPECT_EQ(ScreenText(Column(3), Row(2), 16), "► Normal HSC    ");
     EXPECT_EQ(ScreenText(Column(5), Row(3), 13), "Normal ASC   ");
     EXPECT_EQ(text.screen.page.character(Column(18), Row(3)), kMarkChar);
@@ -186,13 +184,13 @@ TEST_F(CompressionMenusTest, HaShowsTheFlagsWithTheirMarks) {
     EXPECT_EQ(ScreenAttribute(Column(5), Row(2)), 0x70);
     EXPECT_EQ(ScreenAttribute(Column(18), Row(3)), 0x70);
   });
-  script.enter().check([] {
+  script.enter().check([&] {
     // HSC is on now, and the pointer stays on its line.
     EXPECT_EQ(text.screen.page.character(Column(18), Row(2)), kMarkChar);
     EXPECT_EQ(ScreenText(Column(3), Row(2), 1), "►");
   });
   script.keys(kUp + kEnter);  // Up from the first line is "Slut"
-  Run();
+  RunMenu();
   EXPECT_EQ(Switches(), "ar12 ");
   EXPECT_EQ(tones(), (std::vector<RecordedTone>{{500, 20}, {800, 20}}));
 }
@@ -217,66 +215,66 @@ TEST_F(CompressionMenusTest, HaFlagCombinations) {
   for (const HaCase& c : cases) {
     SCOPED_TRACE(c.what);
     Choose(kHa);
-    vardeno::Setup().CompressionLabel = "x";
+    setup.CompressionLabel = "x";
     script.keys(c.keys);
-    Run();
+    RunMenu();
     EXPECT_EQ(Switches(), c.switches);
   }
 }
 
 TEST_F(CompressionMenusTest, HaClearsTheLabelOnlyWhenAFlagChanges) {
   Choose(kHa);
-  vardeno::Setup().CompressionLabel = "x";
+  setup.CompressionLabel = "x";
   script.keys(kUp + kEnter);
-  Run();
+  RunMenu();
   EXPECT_EQ(Label(), "x");
   Choose(kHa);
-  vardeno::Setup().CompressionLabel = "x";
+  setup.CompressionLabel = "x";
   script.keys(kEnter + kEsc);
-  Run();
+  RunMenu();
   EXPECT_EQ(Label(), "");
 }
 
 // ---- help inside the menus (the topics belong to the help texts) ----
 
 // True when PackHelp shows `topic` and waits for a key, as the help texts do.
-bool TopicWaitsForAKey(ScriptedConsole& script, std::uint8_t topic) {
+bool TopicWaitsForAKey(vardeno::Run& run, ScriptedConsole& script, std::uint8_t topic) {
   script.key(' ');
-  PackHelp(topic);
-  CloseWindow(windows.HelpWindow);
+  PackHelp(run, topic);
+  CloseWindow(run, run.windows.HelpWindow);
   const bool waited = script.scriptDone();
   if (!waited) script.readKey();
   return waited;
 }
 
 TEST_F(CompressionMenusTest, UcExplainsStramtMultiMediaBeforeTheKeyActs) {
-  if (!TopicWaitsForAKey(script, 6)) GTEST_SKIP() << "help topic 6 is not in this build";
+  if (!TopicWaitsForAKey(run, script, 6)) GTEST_SKIP() << "help topic 6 is not in this build";
   Choose(kUc2);
-  vardeno::Setup().HelpOn = 1;
-  script.keys(kDown).check([] { EXPECT_FALSE(windows.HelpWindow.isOpen()); });
-  script.keys(kUp + kUp).check([] { EXPECT_FALSE(windows.HelpWindow.isOpen()); });
+  setup.HelpOn = 1;
+  script.keys(kDown).check([&] { EXPECT_FALSE(windows.HelpWindow.isOpen()); });
+  script.keys(kUp + kUp).check([&] { EXPECT_FALSE(windows.HelpWindow.isOpen()); });
   // On line 5 now: Down brings the help first; its own key closes it, then Down moves.
-  script.keys(kDown).check([] {
+  script.keys(kDown).check([&] {
     EXPECT_TRUE(windows.HelpWindow.isOpen());
     EXPECT_EQ(ScreenText(12, 13, 30), "(<Kompr.> Stramt/MultiMedia?):");
   });
-  script.key(' ').check([] {
+  script.key(' ').check([&] {
     EXPECT_FALSE(windows.HelpWindow.isOpen());
     EXPECT_EQ(ScreenText(Column(3), Row(2), 1), "►");
   });
   script.enter();
-  Run();
+  RunMenu();
   EXPECT_EQ(Label(), "Maximum         ");
 }
 
 TEST_F(CompressionMenusTest, HaShowsItsHelpOnceAsItOpens) {
-  if (!TopicWaitsForAKey(script, 7)) GTEST_SKIP() << "help topic 7 is not in this build";
+  if (!TopicWaitsForAKey(run, script, 7)) GTEST_SKIP() << "help topic 7 is not in this build";
   Choose(kHa);
-  vardeno::Setup().HelpOn = 1;
-  script.check([] { EXPECT_EQ(ScreenText(12, 13, 12), "<Kompr.> Ha:"); });
-  script.key(' ').check([] { EXPECT_FALSE(windows.HelpWindow.isOpen()); });
+  setup.HelpOn = 1;
+  script.check([&] { EXPECT_EQ(ScreenText(12, 13, 12), "<Kompr.> Ha:"); });
+  script.key(' ').check([&] { EXPECT_FALSE(windows.HelpWindow.isOpen()); });
   script.keys(kEnter + kEnter + kUp + kEnter);  // HSC on and off, then Slut
-  Run();
+  RunMenu();
   EXPECT_EQ(Switches(), "ar1 ");
 }
 

@@ -73,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MethodPullDown, TheExeLineIsGreyedWhereTheArchiverCannotMakeOne) {
   configure(kZoo);
-  program.console.keys("Y").check([] {
+  program.console.keys("Y").check([&] {
     EXPECT_EQ(ScreenText(18, 16, 8), "Zoo->Exe");
     EXPECT_EQ(ScreenAttribute(18, 16), 0x78);
     EXPECT_EQ(ScreenText(24, 7, 1), "■");  // the mark of the current archiver
   });
-  program.console.keys("M").check([] {
+  program.console.keys("M").check([&] {
     EXPECT_EQ(ScreenText(18, 16, 8), "Rar->Exe");
-    EXPECT_EQ(ScreenAttribute(18, 16), 0x70 | vardeno::Setup().Colours[4]);
+    EXPECT_EQ(ScreenAttribute(18, 16), 0x70 | program.current().setup.Colours[4]);
     EXPECT_EQ(ScreenText(24, 11, 1), "■");
     EXPECT_EQ(ScreenText(24, 7, 1), " ");
   });
@@ -90,14 +90,14 @@ TEST_F(MethodPullDown, TheExeLineIsGreyedWhereTheArchiverCannotMakeOne) {
 
 TEST_F(MethodPullDown, ChoosingTheCurrentArchiverAgainBeepsReloadsAndForgetsThePassword) {
   configure(kZip);
-  program.console.keys("Y").check([] {
-    state.Password = "hemlig";
-    vardeno::Setup().PackSwitches[4] = "";  // the root choice, as the Start dialog may leave it
+  program.console.keys("Y").check([&] {
+    program.current().Password = "hemlig";
+    program.current().setup.PackSwitches[4] = "";  // the root choice, as the Start dialog may leave it
   });
-  program.console.keys("F").check([] {
-    EXPECT_TRUE(state.Password.empty());
-    EXPECT_EQ(vardeno::Setup().PackSwitches[4], "-p ");
-    EXPECT_EQ(vardeno::Setup().Method, kZip);
+  program.console.keys("F").check([&] {
+    EXPECT_TRUE(program.current().Password.empty());
+    EXPECT_EQ(program.current().setup.PackSwitches[4], "-p ");
+    EXPECT_EQ(program.current().setup.Method, kZip);
   });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
@@ -108,9 +108,9 @@ TEST_F(MethodPullDown, AfterTheZipSelfExtractorThePanelShowsPkzipAgain) {
   configure(kZip);
   // V, Indtast, Enter keeps a:ny, a key after the run.
   program.console.keys("Y").keys("V").down().enter().enter().enter();
-  program.console.check([] {
+  program.console.check([&] {
     EXPECT_EQ(ScreenText(60, 18, 13), "Zip:pkzip.exe");
-    EXPECT_EQ(state.ArchiverExe, "pkzip.exe");
+    EXPECT_EQ(program.current().ArchiverExe, "pkzip.exe");
     EXPECT_EQ(BarRow(), 13);
   });
   program.console.keys("Q");

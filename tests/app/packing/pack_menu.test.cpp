@@ -77,7 +77,7 @@ TEST_F(Packing, EscInAnyQuestionRunsNothingAndEmptiesThePasswordSlots) {
   program.console.keys("S").esc();                       // the root question
   program.console.keys("S").enter().keys("abc").esc();  // the password
   program.console.keys("S").enter().keys("abc").enter().esc();  // the two-second notice
-  program.console.check([] { EXPECT_TRUE(vardeno::Setup().PackSwitches[9].empty()); });
+  program.console.check([&] { EXPECT_TRUE(program.current().setup.PackSwitches[9].empty()); });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
   EXPECT_TRUE(archivers.runs().empty());
@@ -87,9 +87,9 @@ TEST_F(Packing, EscInAnyQuestionRunsNothingAndEmptiesThePasswordSlots) {
 TEST_F(Packing, APasswordBecomesTheSwitchForOneRunOnly) {
   configure([](SetupRecord& r) { r.PasswordOn = 1; });
   program.console.keys("S").enter().keys("Hemlig").enter().enter().enter();
-  program.console.check([] {
-    EXPECT_TRUE(vardeno::Setup().PackSwitches[9].empty());
-    EXPECT_TRUE(vardeno::Setup().UnpackSwitches[5].empty());
+  program.console.check([&] {
+    EXPECT_TRUE(program.current().setup.PackSwitches[9].empty());
+    EXPECT_TRUE(program.current().setup.UnpackSwitches[5].empty());
   });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
@@ -102,7 +102,7 @@ TEST_F(Packing, TheArjSelfExtractorRunsArjWithYJe1) {
   configure([](SetupRecord& r) { r.Method = kArj; });
   // Metode, "V": type the name (Indtast is the second answer, one Down), Enter keeps a:ny.
   program.console.keys("Y").keys("V").down().enter().enter().enter();
-  program.console.check([] { EXPECT_EQ(state.ArchiverExe, "arj.exe"); });
+  program.console.check([&] { EXPECT_EQ(program.current().ArchiverExe, "arj.exe"); });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
   EXPECT_EQ(lastRun(), (Words{"arj.exe", "y", "-je1", "a:ny", "a:"}));
@@ -112,9 +112,9 @@ TEST_F(Packing, AChangedDestinationDropsTheVolumeSwitch) {
   configure();
   // Til, Indtast: replace "a:" by c:\arkiv.
   program.console.keys("T").down().enter().key(8).key(8).keys("c:\\arkiv").enter();
-  program.console.check([] {
-    EXPECT_EQ(vardeno::Setup().ToPath, "c:\\arkiv\\");
-    EXPECT_EQ(state.CommandLine.view().substr(0, 6), "-a -r ");
+  program.console.check([&] {
+    EXPECT_EQ(program.current().setup.ToPath, "c:\\arkiv\\");
+    EXPECT_EQ(program.current().CommandLine.view().substr(0, 6), "-a -r ");
   });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);

@@ -8,9 +8,7 @@
 
 #include "model/archiver_table.h"
 #include "platform/cp865.h"
-#include "model/program_state.h"
 #include "support/screen_fixture.h"
-#include "ui/crt.h"
 #include "ui/windows.h"
 
 namespace vardeno::testing {
@@ -25,20 +23,19 @@ const std::string kEnter{'\r'}, kEsc{'\x1b'};
 class PackStartDialogsTest : public ScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
-    SetupRecord& r = vardeno::Setup();
+    SetupRecord& r = run.setup;
     r.Method = kZip;
     r.FromDir = "c:\\spil\\";
     r.FileMask = "*";
-    LoadArchiverProfile();
+    LoadArchiverProfile(run);
     text.setWindow(2, 4, 79, 23);
-    CursorOff();
+    CursorOff(run);
     ScreenBefore = text.screen.page;
   }
   // Every window is closed and the screen is as it was.
   void ExpectAllClosed() const {
     EXPECT_TRUE(text.screen.page.bytes == ScreenBefore.bytes);
-    EXPECT_EQ(WindowPoolInUse(), 0u);
+    EXPECT_EQ(run.windowPoolInUse, 0u);
   }
   ScreenPage ScreenBefore;
 };
@@ -48,16 +45,14 @@ class PackStartDialogsTest : public ScreenTest {
 TEST_F(PackStartDialogsTest, AMaskWithADotPassesWithoutAQuestion) {
   for (const char* mask : {"*.*", "readme.txt", "a.", ".", "*.bat"}) {
     SCOPED_TRACE(mask);
-    vardeno::Setup().FileMask = mask;
-    state.Proceed = 1;
-    EXPECT_EQ(CheckFileMask(), 'V');
-    EXPECT_EQ(state.Proceed, 1);
+    run.setup.FileMask = mask;
+    EXPECT_EQ(CheckFileMask(run), MaskCheck::GoOn);
   }
   EXPECT_TRUE(tones().empty());
 }
 
 TEST_F(PackStartDialogsTest, TheNoFilesDialogShowsItsQuestionAndMovesItsHighlight) {
-  script.check([] {
+  script.check([&] {
     EXPECT_EQ(ScreenText(34, 11, 4), "Fejl");
     EXPECT_EQ(ScreenAttribute(34, 11), 0xCF);  // blinking bright white on red
     EXPECT_EQ(ScreenText(27, 12, 21), "Ingen filer er valgt!");
@@ -67,76 +62,78 @@ TEST_F(PackStartDialogsTest, TheNoFilesDialogShowsItsQuestionAndMovesItsHighligh
     EXPECT_EQ(ScreenAttribute(35, 14), 0x47);
     EXPECT_EQ(ScreenAttribute(45, 14), 0x47);
   });
-  script.keys(kLeft).check([] {
+  script.keys(kLeft).check([&] {
     EXPECT_EQ(ScreenAttribute(23, 14), 0x47);
     EXPECT_EQ(ScreenAttribute(45, 14), 0x4E);  // Left from the first goes to the last
     EXPECT_EQ(ScreenAttribute(50, 14), 0x4E);
   });
-  script.keys(kRight + kRight).check([] { EXPECT_EQ(ScreenAttribute(35, 14), 0x4E); });
+  script.keys(kRight + kRight).check([&] { EXPECT_EQ(ScreenAttribute(35, 14), 0x4E); });
   script.esc();
-  EXPECT_EQ(CheckFileMask(), 'V');
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_EQ(CheckFileMask(run), MaskCheck::Cancelled);
   EXPECT_EQ(tones(), (std::vector<RecordedTone>{{100, 60}}));
   EXPECT_TRUE(script.scriptDone());
   ExpectAllClosed();
 }
 
+template <class Answer>
 struct AnswerCase {
   const char* what;
   std::string keys;
-  int proceed;
+  Answer answer;
 };
 
-TEST_F(PackStartDialogsTest, TheAnswersOfTheNoFilesDialog) {
-  const AnswerCase cases[] = {
-      {"Fortsæt goes on", kEnter, 2},
-      {"Afbryd cancels", kLeft + kEnter, 0},
-      {"Right wraps from Afbryd to Fortsæt", kRight + kRight + kRight + kEnter, 2},
-      {"capital K moves like Left", "K" + kEnter, 0},
-      {"capital M moves like Right, M twice reaches Afbryd", "MM" + kEnter, 0},
-      {"Esc on Fortsæt cancels", kEsc, 0},
-      {"Esc on Ændre cancels", kRight + kEsc, 0},
-      {"other keys do nothing", "x " + kUp + kEnter, 2},
-  };
-  for (const AnswerCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    script.keys(c.keys);
-    EXPECT_EQ(CheckFileMask(), 'V');
-    EXPECT_EQ(state.Proceed, c.proceed);
-    EXPECT_EQ(vardeno::Setup().FromDir.view(), "c:\\spil\\");
-    EXPECT_EQ(vardeno::Setup().FileMask.view(), "*");
-    EXPECT_TRUE(script.scriptDone());
-    ExpectAllClosed();
-  }
+using MaskAnswer = AnswerCase<MaskCheck>;
+const MaskAnswer kNoFilesAnswers[] = {
+    {"Fortsæt goes on", kEnter, MaskCheck::GoOn},
+    {"Afbryd cancels", kLeft + kEnter, MaskCheck::Cancelled},
+    {"Right wraps from Afbryd to Fortsæt", kRight + kRight + kRight + kEnter, MaskCheck::GoOn},
+    {"capital K moves like Left", "K" + kEnter, MaskCheck::Cancelled},
+    {"capital M moves like Right, M twice reaches Afbryd", "MM" + kEnter, MaskCheck::Cancelled},
+    {"Esc on Fortsæt cancels", kEsc, MaskCheck::Cancelled},
+    {"Esc on Ændre cancels", kRight + kEsc, MaskCheck::Cancelled},
+    {"other keys do nothing", "x " + kUp + kEnter, MaskCheck::GoOn},
+};
+
+class NoFilesAnswers : public PackStartDialogsTest,
+                       public ::testing::WithParamInterface<MaskAnswer> {};
+
+TEST_P(NoFilesAnswers, TheAnswersOfTheNoFilesDialog) {
+  const MaskAnswer& c = GetParam();
+  SCOPED_TRACE(c.what);
+  script.keys(c.keys);
+  EXPECT_EQ(CheckFileMask(run), c.answer);
+  EXPECT_EQ(run.setup.FromDir.view(), "c:\\spil\\");
+  EXPECT_EQ(run.setup.FileMask.view(), "*");
+  EXPECT_TRUE(script.scriptDone());
+  ExpectAllClosed();
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, NoFilesAnswers, ::testing::ValuesIn(kNoFilesAnswers));
+
 TEST_F(PackStartDialogsTest, AendreEditsFromDirAndAsksForAnotherCheck) {
-  script.keys(kRight + kEnter).check([] {
+  script.keys(kRight + kEnter).check([&] {
     EXPECT_EQ(ScreenText(34, 11, 4), "    ");  // the dialog is closed first
     EXPECT_EQ(ScreenText(5, 14, 14), "Fra: c:\\spil\\ ");
-    EXPECT_EQ(CursorColumn(), 18);  // after the text
+    EXPECT_EQ(CursorColumn(run), 18);  // after the text
     EXPECT_TRUE(text.screen.cursorVisible);
   });
   script.keys("\b\bSPIL2").enter();
-  EXPECT_EQ(CheckFileMask(), 'B');
-  EXPECT_EQ(state.Proceed, 1);
-  EXPECT_EQ(vardeno::Setup().FromDir.view(), "c:\\spispil2");
-  EXPECT_EQ(vardeno::Setup().FileMask.view(), "*");
+  EXPECT_EQ(CheckFileMask(run), MaskCheck::Changed);
+  EXPECT_EQ(run.setup.FromDir.view(), "c:\\spispil2");
+  EXPECT_EQ(run.setup.FileMask.view(), "*");
   EXPECT_FALSE(text.screen.cursorVisible);
   ExpectAllClosed();
 }
 
 TEST_F(PackStartDialogsTest, EscInTheAendreEditorCancelsAndKeepsFromDir) {
   script.keys(kRight + kEnter + "xyz" + kEsc);
-  EXPECT_EQ(CheckFileMask(), 'V');
-  EXPECT_EQ(state.Proceed, 0);
-  EXPECT_EQ(vardeno::Setup().FromDir.view(), "c:\\spil\\");
+  EXPECT_EQ(CheckFileMask(run), MaskCheck::Cancelled);
+  EXPECT_EQ(run.setup.FromDir.view(), "c:\\spil\\");
 }
 
 TEST_F(PackStartDialogsTest, WithHelpOnTheExplanationOfTheHighlightedAnswerIsShown) {
-  vardeno::Setup().HelpOn = 1;
-  script.check([] {
+  run.setup.HelpOn = 1;
+  script.check([&] {
     EXPECT_EQ(ScreenText(10, 15, 1), "╔");
     EXPECT_EQ(ScreenText(12, 16, 30), "Eksempel (Ingen filer valgt?):");
     EXPECT_EQ(ScreenText(12, 18, 35), "Der SKAL vælges filer, for eksempel");
@@ -146,15 +143,14 @@ TEST_F(PackStartDialogsTest, WithHelpOnTheExplanationOfTheHighlightedAnswerIsSho
     EXPECT_EQ(ScreenText(25, 22, 32), "\"FORTSÆT\" = overse denne melding");
     EXPECT_EQ(ScreenAttribute(25, 22), 0x7E);
   });
-  script.keys(kRight).check([] {
+  script.keys(kRight).check([&] {
     EXPECT_EQ(ScreenText(25, 22, 32), "\"ÆNDRE\" = ændre tekst           ");
   });
-  script.keys(kRight).check([] {
+  script.keys(kRight).check([&] {
     EXPECT_EQ(ScreenText(25, 22, 30), "\"AFBRYD\" = afbryd kørsel (ESC)");
   });
   script.enter();
-  EXPECT_EQ(CheckFileMask(), 'V');
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_EQ(CheckFileMask(run), MaskCheck::Cancelled);
   ExpectAllClosed();
 }
 
@@ -165,39 +161,40 @@ struct RootCase {
   std::string keys;
   std::size_t slot;
   const char* value;
-  int proceed;
+  bool proceed;
 };
 
-TEST_F(PackStartDialogsTest, TheRootChoiceWritesTheArchiversSwitch) {
-  const RootCase cases[] = {
-      {kZip, kEnter, 4, "-p ", 1},
-      {kZip, kDown + kEnter, 4, "-P ", 1},
-      {kZip, kUp + kEnter, 4, "-P ", 1},
-      {kZip, kDown + kDown + kEnter, 4, "-p ", 1},
-      {kZip, "P" + kEnter, 4, "-P ", 1},
-      {kZip, kDown + kEsc, 4, "-p ", 0},
-      {kArj, kEnter, 3, "-r -e1 ", 1},
-      {kArj, kDown + kEnter, 3, "-r ", 1},
-      {kRar, kEnter, 6, "-ep1 ", 1},
-      {kRar, kUp + kEnter, 6, "", 1},
-  };
-  for (const RootCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << int(c.method) << " " << c.value);
-    SetUp();
-    vardeno::Setup().Method = c.method;
-    vardeno::Setup().PackSwitches[c.slot] = "old";
-    state.Proceed = 1;
-    script.keys(c.keys);
-    RootChoiceDialog();
-    EXPECT_EQ(vardeno::Setup().PackSwitches[c.slot].view(), c.value);
-    EXPECT_EQ(state.Proceed, c.proceed);
-    EXPECT_TRUE(script.scriptDone());
-    ExpectAllClosed();
-  }
+const RootCase kRootCases[] = {
+    {kZip, kEnter, 4, "-p ", true},
+    {kZip, kDown + kEnter, 4, "-P ", true},
+    {kZip, kUp + kEnter, 4, "-P ", true},
+    {kZip, kDown + kDown + kEnter, 4, "-p ", true},
+    {kZip, "P" + kEnter, 4, "-P ", true},
+    {kZip, kDown + kEsc, 4, "-p ", false},
+    {kArj, kEnter, 3, "-r -e1 ", true},
+    {kArj, kDown + kEnter, 3, "-r ", true},
+    {kRar, kEnter, 6, "-ep1 ", true},
+    {kRar, kUp + kEnter, 6, "", true},
+};
+
+class RootChoices : public PackStartDialogsTest, public ::testing::WithParamInterface<RootCase> {};
+
+TEST_P(RootChoices, TheRootChoiceWritesTheArchiversSwitch) {
+  const RootCase& c = GetParam();
+  SCOPED_TRACE(::testing::Message() << int(c.method) << " " << c.value);
+  run.setup.Method = c.method;
+  run.setup.PackSwitches[c.slot] = "old";
+  script.keys(c.keys);
+  EXPECT_EQ(RootChoiceDialog(run), c.proceed);
+  EXPECT_EQ(run.setup.PackSwitches[c.slot].view(), c.value);
+  EXPECT_TRUE(script.scriptDone());
+  ExpectAllClosed();
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, RootChoices, ::testing::ValuesIn(kRootCases));
+
 TEST_F(PackStartDialogsTest, TheRootChoiceScreen) {
-  script.check([] {
+  script.check([&] {
     EXPECT_EQ(ScreenText(30, 5, 1), "╔");
     EXPECT_EQ(ScreenText(70, 10, 1), "╝");
     EXPECT_EQ(ScreenText(32, 7, 35), "► Rod katalog skal ikke pakkes med.");
@@ -205,20 +202,20 @@ TEST_F(PackStartDialogsTest, TheRootChoiceScreen) {
     EXPECT_EQ(ScreenAttribute(32, 7), 0x74);
     EXPECT_EQ(ScreenAttribute(34, 7), 0x70);
   });
-  script.keys(kDown).check([] {
+  script.keys(kDown).check([&] {
     EXPECT_EQ(ScreenText(32, 7, 1), " ");
     EXPECT_EQ(ScreenText(32, 8, 1), "►");
   });
   script.enter();
-  RootChoiceDialog();
+  RootChoiceDialog(run);
   EXPECT_EQ(tones(), (std::vector<RecordedTone>{{700, 50}}));
   const WindowRecord& w = windows.HelpWindow;
   EXPECT_EQ((std::array<int, 4>{w.Left, w.Top, w.Right, w.Bottom}),
             (std::array<int, 4>{10, 12, 70, 23}));
   // Nothing is kept: the next question starts on the first answer again.
   script.enter();
-  RootChoiceDialog();
-  EXPECT_EQ(vardeno::Setup().PackSwitches[4].view(), "-p ");
+  RootChoiceDialog(run);
+  EXPECT_EQ(run.setup.PackSwitches[4].view(), "-p ");
 }
 
 // ---- SubdirNotice (HelpWindow 10,11 - 70,23) ----
@@ -231,8 +228,7 @@ struct NoticeCase {
 
 std::string Line(int line) { return ScreenText(11, 11 + line, 59); }
 
-TEST_F(PackStartDialogsTest, TheNoticeTellsEachArchiversWay) {
-  const NoticeCase cases[] = {
+const NoticeCase kNotices[] = {
       {kZoo, "Zoo",
        {{3, "           Du har valgt Zoo til, at indpakke"},
         {4, "           Zoo kan IKKE pakke underkataloger!"},
@@ -255,61 +251,69 @@ TEST_F(PackStartDialogsTest, TheNoticeTellsEachArchiversWay) {
        {{4, "           Uc2 pakker ikke rodkataloget med!"},
         {6, "           Men alle underkatalogerne bliver pakket"},
         {7, "         Hvis du selv vil vælge så brug: Zip,Arj,Rar"}}},
-  };
-  for (const NoticeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    vardeno::Setup().Method = c.method;
-    script.check([&] {
-      EXPECT_EQ(ScreenText(10, 11, 1), "╔");
-      EXPECT_EQ(ScreenText(30, 12, 16), "  VIGTIG BESKED!");
-      EXPECT_EQ(ScreenAttribute(32, 12), 0xF4);  // blinking red
-      for (const auto& [line, expected] : c.lines) {
-        EXPECT_EQ(Line(line).substr(0, expected.size()), expected) << "line " << line;
-        EXPECT_EQ(Line(line).find_first_not_of(' ', expected.size()), std::string::npos)
-            << "line " << line;
-      }
-      EXPECT_EQ(ScreenAttribute(22, 14), 0x70);
-      EXPECT_EQ(ScreenText(30, 21, 20), "Fortsæt       Afbryd");
-      EXPECT_EQ(ScreenAttribute(30, 21), 0x7E);
-      EXPECT_EQ(ScreenAttribute(44, 21), 0x70);
-    });
-    script.enter();
-    SubdirNotice(c.name);
-    EXPECT_EQ(state.Proceed, 1);
-    EXPECT_EQ(tones(), (std::vector<RecordedTone>{{1500, 50}}));
-    ExpectAllClosed();
-  }
+};
+
+class Notices : public PackStartDialogsTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(Notices, TheNoticeTellsEachArchiversWay) {
+  const NoticeCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  run.setup.Method = c.method;
+  script.check([&] {
+    EXPECT_EQ(ScreenText(10, 11, 1), "╔");
+    EXPECT_EQ(ScreenText(30, 12, 16), "  VIGTIG BESKED!");
+    EXPECT_EQ(ScreenAttribute(32, 12), 0xF4);  // blinking red
+    for (const auto& [line, expected] : c.lines) {
+      EXPECT_EQ(Line(line).substr(0, expected.size()), expected) << "line " << line;
+      EXPECT_EQ(Line(line).find_first_not_of(' ', expected.size()), std::string::npos)
+          << "line " << line;
+    }
+    EXPECT_EQ(ScreenAttribute(22, 14), 0x70);
+    EXPECT_EQ(ScreenText(30, 21, 20), "Fortsæt       Afbryd");
+    EXPECT_EQ(ScreenAttribute(30, 21), 0x7E);
+    EXPECT_EQ(ScreenAttribute(44, 21), 0x70);
+  });
+  script.enter();
+  EXPECT_TRUE(SubdirNotice(run, c.name));
+  EXPECT_EQ(tones(), (std::vector<RecordedTone>{{1500, 50}}));
+  ExpectAllClosed();
 }
 
-TEST_F(PackStartDialogsTest, TheNoticesAnswers) {
-  const AnswerCase cases[] = {
-      {"Fortsæt", kEnter, 1},
-      {"Left goes to Afbryd", kLeft + kEnter, 0},
-      {"Right goes to Afbryd", kRight + kEnter, 0},
-      {"Left, then Right comes back", kLeft + kRight + kEnter, 1},
-      {"Esc cancels", kEsc, 0},
-      {"K moves like Left", "K" + kEnter, 0},
-      {"Up and Down do nothing", kUp + kDown + kEnter, 1},
-  };
-  for (const AnswerCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    vardeno::Setup().Method = kZoo;
-    state.Proceed = 7;
-    script.keys(c.keys);
-    SubdirNotice("Zoo");
-    EXPECT_EQ(state.Proceed, c.proceed);
-    EXPECT_TRUE(script.scriptDone());
-  }
-  SetUp();
-  vardeno::Setup().Method = kZoo;
-  script.keys(kLeft).check([] {
+INSTANTIATE_TEST_SUITE_P(Cases, Notices, ::testing::ValuesIn(kNotices));
+
+using NoticeAnswer = AnswerCase<bool>;
+const NoticeAnswer kNoticeAnswers[] = {
+    {"Fortsæt", kEnter, true},
+    {"Left goes to Afbryd", kLeft + kEnter, false},
+    {"Right goes to Afbryd", kRight + kEnter, false},
+    {"Left, then Right comes back", kLeft + kRight + kEnter, true},
+    {"Esc cancels", kEsc, false},
+    {"K moves like Left", "K" + kEnter, false},
+    {"Up and Down do nothing", kUp + kDown + kEnter, true},
+};
+
+class NoticeAnswers : public PackStartDialogsTest,
+                      public ::testing::WithParamInterface<NoticeAnswer> {};
+
+TEST_P(NoticeAnswers, TheNoticesAnswers) {
+  const NoticeAnswer& c = GetParam();
+  SCOPED_TRACE(c.what);
+  run.setup.Method = kZoo;
+  script.keys(c.keys);
+  EXPECT_EQ(SubdirNotice(run, "Zoo"), c.answer);
+  EXPECT_TRUE(script.scriptDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoticeAnswers, ::testing::ValuesIn(kNoticeAnswers));
+
+TEST_F(PackStartDialogsTest, TheNoticesAnswerIsShownInYellow) {
+  run.setup.Method = kZoo;
+  script.keys(kLeft).check([&] {
     EXPECT_EQ(ScreenAttribute(30, 21), 0x70);
     EXPECT_EQ(ScreenAttribute(44, 21), 0x7E);
   });
   script.esc();
-  SubdirNotice("Zoo");
+  SubdirNotice(run, "Zoo");
 }
 
 }  // namespace

@@ -21,33 +21,33 @@ std::string PanelText(int column, int row, int length) {
 class Panels : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDefaults();
-    LoadArchiverProfile();
-    OpenWindow(windows.MainWindow);
-    DrawPanels();
+    SetDefaults(screen.run.setup);
+    LoadArchiverProfile(screen.run);
+    OpenWindow(screen.run, screen.windows.MainWindow);
+    DrawPanels(screen.run);
   }
   void method(int m) {
-    vardeno::Setup().Method = static_cast<std::uint8_t>(m);
-    LoadArchiverProfile();
+    screen.run.setup.Method = static_cast<std::uint8_t>(m);
+    LoadArchiverProfile(screen.run);
   }
   ScreenSetup screen;
 };
 
 TEST_F(Panels, TheDefaultsShowInAllThreePanels) {
-  RefreshPanels(PanelKind::Pack);
+  UpdateAndRefreshPanels(screen.run, PanelKind::Pack);
   EXPECT_EQ(PanelText(11, 11, 10), "c:\\*.*    ");
   EXPECT_EQ(PanelText(11, 13, 3), "a: ");
   EXPECT_EQ(PanelText(11, 15, 8), "ny.Zip  ");
   EXPECT_EQ(PanelText(59, 11, 16), "Normal          ");
   EXPECT_EQ(PanelText(59, 15, 16), "Zip:pkzip.exe   ");
-  EXPECT_EQ(state.CommandLine, "-a -r -p -en -^ a:ny c:\\*.*");
+  EXPECT_EQ(screen.run.CommandLine, "-a -r -p -en -^ a:ny c:\\*.*");
   EXPECT_EQ(PanelText(5, 19, 28), "-a -r -p -en -^ a:ny c:\\*.* ");
   EXPECT_EQ(PanelText(67, 20, 9), "─────────");
-  RefreshPanels(PanelKind::Unpack);
+  UpdateAndRefreshPanels(screen.run, PanelKind::Unpack);
   EXPECT_EQ(PanelText(59, 11, 16), "- - - - - - - - ");
-  EXPECT_EQ(state.CommandLine, "-d -^ c:\\ny a:");
-  RefreshPanels(PanelKind::Other);
-  EXPECT_EQ(state.CommandLine, "Vardeno version 2.0");
+  EXPECT_EQ(screen.run.CommandLine, "-d -^ c:\\ny a:");
+  UpdateAndRefreshPanels(screen.run, PanelKind::Other);
+  EXPECT_EQ(screen.run.CommandLine, "Vardeno version 2.0");
 }
 
 TEST_F(Panels, ThePasswordRemarkFollowsTheArchiver) {
@@ -67,9 +67,9 @@ TEST_F(Panels, ThePasswordRemarkFollowsTheArchiver) {
   };
   for (const Case& c : cases) {
     method(c.method);
-    vardeno::Setup().PasswordOn = static_cast<std::uint8_t>(c.passwordOn);
-    state.Password = c.password;
-    RefreshPanels(PanelKind::Pack);
+    screen.run.setup.PasswordOn = static_cast<std::uint8_t>(c.passwordOn);
+    screen.run.Password = c.password;
+    UpdateAndRefreshPanels(screen.run, PanelKind::Pack);
     EXPECT_EQ(PanelText(11, 15, 44).substr(0, std::string(c.nameLine).size() + 1),
               std::string(c.nameLine) + " ")
         << c.method << " " << c.password;
@@ -78,22 +78,22 @@ TEST_F(Panels, ThePasswordRemarkFollowsTheArchiver) {
 
 TEST_F(Panels, HaShowsItsMethodFlagsInsteadOfALabel) {
   method(kHa);
-  vardeno::Setup().PackSwitches[4] = "0";
-  vardeno::Setup().PackSwitches[6] = "2";
-  RefreshPanels(PanelKind::Pack);
+  screen.run.setup.PackSwitches[4] = "0";
+  screen.run.setup.PackSwitches[6] = "2";
+  UpdateAndRefreshPanels(screen.run, PanelKind::Pack);
   EXPECT_EQ(PanelText(59, 11, 12), "ASC HSC KOPI");
   EXPECT_EQ(PanelText(59, 15, 16), "Ha :ha.exe      ");
-  EXPECT_EQ(state.CommandLine.view().substr(0, 6), "ar012 ");
+  EXPECT_EQ(screen.run.CommandLine.view().substr(0, 6), "ar012 ");
 }
 
 TEST_F(Panels, AMethodOutsideTheTableKeepsTheLastShortName) {
-  RefreshPanels(PanelKind::Other);
-  vardeno::Setup().Method = 0;
-  LoadArchiverProfile();
-  RefreshPanels(PanelKind::Other);
-  EXPECT_EQ(state.ArchiveExt, "Zip");
-  EXPECT_TRUE(state.ArchiverExe.empty());
-  EXPECT_EQ(vardeno::Setup().CompressionLabel, "Normal");
+  UpdateAndRefreshPanels(screen.run, PanelKind::Other);
+  screen.run.setup.Method = 0;
+  LoadArchiverProfile(screen.run);
+  UpdateAndRefreshPanels(screen.run, PanelKind::Other);
+  EXPECT_EQ(screen.run.ArchiveExt, "Zip");
+  EXPECT_TRUE(screen.run.ArchiverExe.empty());
+  EXPECT_EQ(screen.run.setup.CompressionLabel, "Normal");
 }
 
 TEST(ClockWait, ShowsTheTimeOnTheMenuBarUntilAKeyWaits) {
@@ -103,10 +103,10 @@ TEST(ClockWait, ShowsTheTimeOnTheMenuBarUntilAKeyWaits) {
   s.keys.check([] { EXPECT_EQ(ScreenText(70, 2, 11), " 9:05.07   "); });
   s.keys.pause(seconds(3)).check([] { EXPECT_EQ(ScreenText(70, 2, 11), " 9:05.10   "); });
   s.keys.keys("x");
-  ClockWait();
-  EXPECT_EQ(ReadKey(), 'x');
-  EXPECT_EQ(windows.ClockWindow.Left, 21);
-  EXPECT_FALSE(windows.ClockWindow.isOpen());
+  ClockWait(s.run);
+  EXPECT_EQ(ReadKey(s.run), 'x');
+  EXPECT_EQ(s.windows.ClockWindow.Left, 21);
+  EXPECT_FALSE(s.windows.ClockWindow.isOpen());
 }
 
 }  // namespace
