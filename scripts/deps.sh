@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, when they are missing.
 # Usage: scripts/deps.sh build|test|bench|fuzz
 set -u
-build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev"
+build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev"
 test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free jlha-utils default-jre-headless"
 bench_pkgs="mc hyperfine"
 fuzz_pkgs="clang libclang-rt-14-dev"

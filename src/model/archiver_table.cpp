@@ -63,6 +63,7 @@ bool MethodIsOneOf(const SetupRecord& record, std::initializer_list<int> methods
 
 void LoadArchiverProfile(ProgramState& state) {
   SetupRecord& r = state.setup;
+  if (r.Method != kZoo) state.ZooNoticeShown = false;
   state.ArchiverExe.clear();
   r.CompressionLabel = "Normal";
   const ArchiverProfile* profile = ProfileOf(r.Method);

@@ -45,6 +45,10 @@ struct ProgramState {
   ShortString<80> TargetFile;
   ShortString<25> Password;
 
+  // The Zoo notice has been shown since Zoo became the method: Zoo unpacks where the
+  // program runs, whatever Til says.
+  bool ZooNoticeShown = false;
+
   Slots<std::uint16_t, 6> MenuItem{};
 };
 

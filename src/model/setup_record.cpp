@@ -46,9 +46,9 @@ void PutBackEarlierContent(const ProgramState& state, DosFile& file, const std::
 }
 
 [[noreturn]] void ConfigFailure(const ProgramState& state, int code, const char* what,
-                                const std::string& host) {
+                                const std::string& host, const char* after = "") {
   RunTimeError(code, std::string(what) + " the configuration file " + ConfigDosPath(state) +
-                         " (" + host + ")");
+                         " (" + host + ")" + after);
 }
 
 }  // namespace
@@ -72,13 +72,24 @@ void SetDefaults(SetupRecord& r) {
 ConfigLoad LoadConfig(ProgramState& state) {
   const std::string host = ConfigHostPath(state);
   DosFile& file = state.ConfigFile;
-  if (file.openExisting(host) != kIoOk) {
-    if (const int code = file.create(host); code != kIoOk) {
-      ConfigFailure(state, code, "cannot create", host);
+  if (const int code = file.openExisting(host); code != kIoOk) {
+    // Only a missing file is created; one that is there is the user's, and named.
+    if (code != kIoFileNotFound && code != kIoPathNotFound) {
+      ConfigFailure(state, code, "cannot open", host, " for writing");
+    }
+    if (const int created = file.create(host); created != kIoOk) {
+      ConfigFailure(state, created, "cannot create", host);
     }
     state.recordOnDisk.reset();
     SetDefaults(state.setup);
-    return ConfigLoad::Created;
+    return ConfigLoad::None;
+  }
+  // An empty file holds no settings: a first run that never reached its end (a hang-up,
+  // a kill, a full disk) left it so. It is taken as none, and filled at the end.
+  if (long bytes = -1; file.size(bytes) == kIoOk && bytes == 0) {
+    state.recordOnDisk.reset();
+    SetDefaults(state.setup);
+    return ConfigLoad::None;
   }
   SetupRecord loaded;
   if (file.seek(0) != kIoOk || file.read(&loaded, sizeof loaded) != kIoOk) {

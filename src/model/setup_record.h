@@ -40,11 +40,12 @@ void SetDefaults(SetupRecord& record);
 
 enum class ConfigLoad {
   Read,      // the record as the file held it (overlong lengths cut, no password)
-  Created,   // there was none: an empty file now, and the defaults
-  TooShort,  // the file holds less than one record: the configuration error
+  None,      // no settings: the file was missing (now created empty) or empty; the defaults
+  TooShort,  // a file of 1 to 1098 bytes: the configuration error
 };
 // Reads "vardeno.cfg" from HomeDir into the record, or creates it empty and takes the
-// defaults. The file stays open for SaveConfig.
+// defaults. The file stays open for SaveConfig. One that is there but cannot be opened for
+// writing stops the program with the run-time error report.
 ConfigLoad LoadConfig(ProgramState& state);
 // Writes the record back (no password) and closes the file.
 void SaveConfig(ProgramState& state);

@@ -103,8 +103,9 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   int error = 0;
   if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) < 0) error = errno;
 #ifdef __linux__
-  // Should this program die without its cleanup, the child goes with it.
-  if (error == 0 && ::prctl(PR_SET_PDEATHSIG, SIGKILL) < 0) error = errno;
+  // Should this program die without its cleanup (SIGKILL), the child hears of it as of its
+  // terminal's end, which follows: a hang-up, so that it can clean up as it would then.
+  if (error == 0 && ::prctl(PR_SET_PDEATHSIG, SIGHUP) < 0) error = errno;
   if (error == 0 && ::getppid() != parent) error = ESRCH;
 #else
   (void)parent;

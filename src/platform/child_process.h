@@ -29,7 +29,9 @@ std::vector<std::string> SplitCommandTail(std::string_view tail);
 // the failed start: 2 program missing, 3 its directory missing, 5 not executable (or a
 // directory), 11 not a program the host can run, 8 no memory, 21 drive not ready.
 // The console hands its keys to the child meanwhile (Console::childMode) and is shown the
-// screen while output flows. Nothing the child started is left running afterwards.
+// screen while output flows. Nothing the child started is left running afterwards. When
+// the program is asked to end meanwhile (Console::endingSignal), so is the child, and the
+// run ends with EndBySignal.
 //
 // With a console that has no input descriptor (the scripted one), its raw input is taken
 // on every pass, so a script step at its front runs while the child runs.
@@ -42,8 +44,8 @@ int RunChildProgram(const DriveTable& drives, std::string_view dosProgramPath,
 // the start, as RunChildProgram does; a COMSPEC that names no program fails to start.
 int RunShell(const DriveTable& drives, TextLayer& text, Console& console);
 
-// Ends the running child and its process group at once. Safe in a signal handler; does
-// nothing when no child runs.
+// Ends the running child and its process group: SIGHUP and SIGTERM, a moment to clean up,
+// then SIGKILL. Safe in a signal handler; does nothing when no child runs.
 void KillRunningChild();
 
 }  // namespace vardeno

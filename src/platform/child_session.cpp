@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include "platform/child_screen.h"
 #include "platform/console.h"
+#include "platform/program_exit.h"
 #include "platform/text_layer.h"
 
 namespace vardeno {
@@ -40,6 +42,28 @@ constexpr std::size_t kReadBudget = 256 * 1024;
 // Keys (and the terminal's answers) held back for a child that does not read; past this
 // they are dropped.
 constexpr std::size_t kPendingKeysLimit = 64 * 1024;
+// When the program is asked to end, the child is asked too and has this long to clean up
+// (a stand-in stops its host tool and removes its work directory) before SIGKILL. A signal
+// handler that ends the program at once gives it less.
+constexpr milliseconds kEndingGrace{2000};
+constexpr milliseconds kHandlerGrace{500};
+
+// Whether `pid` has ended, without reaping it (its process group id stays its own).
+// Async-signal-safe.
+bool Exited(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+    return errno != EINTR;  // ECHILD: someone reaped it already
+  }
+  return info.si_pid == pid;
+}
+
+// The polite end: a hang-up for what listens to its terminal, SIGTERM for the rest.
+void AskToEnd(pid_t group) {
+  ::kill(-group, SIGHUP);
+  ::kill(-group, SIGTERM);
+  ::kill(-group, SIGCONT);  // a stopped one hears neither
+}
 
 int Remaining(Clock::time_point now, Clock::time_point until) {
   const auto left = std::chrono::duration_cast<milliseconds>(until - now).count();
@@ -56,9 +80,9 @@ ChildSession::ChildSession(pid_t pid, int master, TextLayer& text, Console& cons
 
 ChildSession::~ChildSession() {
   ::kill(-pid_, SIGKILL);  // the child is unreaped yet, so its group id is still its own
+  runningGroup = 0;        // before the reaping frees the id for another process
   while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
-  runningGroup = 0;
   ::close(master_);
   try {
     console_.childMode(false);
@@ -68,16 +92,17 @@ ChildSession::~ChildSession() {
 
 void ChildSession::KillCurrent() {
   const pid_t group = runningGroup.load();
-  if (group > 0) ::kill(-group, SIGKILL);
+  if (group <= 0) return;
+  AskToEnd(group);
+  constexpr timespec kStep{0, 10'000'000};
+  for (auto waited = milliseconds(0); waited < kHandlerGrace && !Exited(group);
+       waited += milliseconds(10)) {
+    ::nanosleep(&kStep, nullptr);
+  }
+  ::kill(-group, SIGKILL);
 }
 
-bool ChildSession::leaderExited() const {
-  siginfo_t info{};
-  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
-    return errno != EINTR;  // ECHILD: someone reaped it already
-  }
-  return info.si_pid == pid_;
-}
+bool ChildSession::leaderExited() const { return Exited(pid_); }
 
 void ChildSession::run() {
   const bool cursorWanted = text_.screen.cursorVisible;
@@ -87,6 +112,8 @@ void ChildSession::run() {
   Clock::time_point lastOutput = Clock::now();
   Clock::time_point inputMutedUntil{};
   std::optional<Clock::time_point> leaderGoneAt;
+  std::optional<Clock::time_point> askedToEndAt;
+  int ending = 0;
   bool unshown = false;
   bool terminalClosed = false;
   std::string pendingKeys;
@@ -102,6 +129,13 @@ void ChildSession::run() {
   while (!terminalClosed) {
     Clock::time_point now = Clock::now();
     if (!leaderGoneAt && leaderExited()) leaderGoneAt = now;
+    if (!askedToEndAt && (ending = console_.endingSignal()) != 0) {
+      AskToEnd(pid_);
+      askedToEndAt = now;
+      pendingKeys.clear();
+    }
+    // Its output is read meanwhile, so that a child writing its last words is not stuck.
+    if (askedToEndAt && (leaderGoneAt || now - *askedToEndAt >= kEndingGrace)) break;
     if (leaderGoneAt && ((now - lastOutput >= kQuietAfterEnd && now - *leaderGoneAt >= kQuietAfterEnd) ||
                          now - *leaderGoneAt >= kLongestDrain)) {
       break;
@@ -112,7 +146,7 @@ void ChildSession::run() {
     if (unshown) timeout = std::min(timeout, Remaining(now, lastPresent + kPresentInterval));
     pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (pendingKeys.empty() ? 0 : POLLOUT)), 0},
                      {inputFd, POLLIN, 0}};
-    const bool watchInput = inputFd >= 0 && now >= inputMutedUntil;
+    const bool watchInput = inputFd >= 0 && now >= inputMutedUntil && !askedToEndAt;
     if (!watchInput && inputFd >= 0) timeout = std::min(timeout, Remaining(now, inputMutedUntil));
     if (::poll(fds, watchInput ? 2 : 1, timeout) < 0 && errno != EINTR) break;
     now = Clock::now();
@@ -141,7 +175,7 @@ void ChildSession::run() {
       if (pendingKeys.size() + bytes.size() <= kPendingKeysLimit) pendingKeys += bytes;
     };
     send(screen.takeReplies());
-    if (inputFd < 0 || (watchInput && (fds[1].revents & POLLIN))) {
+    if (!askedToEndAt && (inputFd < 0 || (watchInput && (fds[1].revents & POLLIN)))) {
       const std::string keys = console_.takeRawInput();
       // A descriptor that stays readable with nothing to take must not spin the loop.
       if (keys.empty() && inputFd >= 0) inputMutedUntil = now + kScriptedInputInterval;
@@ -158,6 +192,7 @@ void ChildSession::run() {
 
     if (unshown && now - lastPresent >= kPresentInterval) show(now);
   }
+  if (askedToEndAt) EndBySignal(ending);  // what is left of the group goes with the session
   show(Clock::now());
   text_.screen.cursorVisible = cursorWanted;
 }

@@ -20,10 +20,13 @@ class ChildSession {
   ChildSession(const ChildSession&) = delete;
   ChildSession& operator=(const ChildSession&) = delete;
 
-  // Until the child has ended and all it wrote is on the screen.
+  // Until the child has ended and all it wrote is on the screen. When the console says
+  // the program is to end (Console::endingSignal), the child's process group gets SIGHUP
+  // and SIGTERM and a moment to clean up, and the run ends with EndBySignal.
   void run();
 
-  // For signal handlers: SIGKILL to the running child's process group, if any.
+  // For signal handlers: SIGHUP and SIGTERM to the running child's process group, a short
+  // wait for the child to go, then SIGKILL to what is left. Nothing when no child runs.
   static void KillCurrent();
 
  private:

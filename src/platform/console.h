@@ -50,6 +50,11 @@ class Console {
   // The terminal is handed to a child that draws into `screen` (true) or taken back (false):
   // the real terminal stops decoding keys meanwhile.
   virtual void childMode(bool on) = 0;
+
+  // The signal that asked the program to end (SIGTERM, SIGHUP, SIGINT; a terminal that has
+  // gone counts as a hang-up), 0 while none has. Once it is set, readKey and keyWaiting end
+  // the run with EndBySignal instead of waiting.
+  virtual int endingSignal() const = 0;
 };
 
 }  // namespace vardeno

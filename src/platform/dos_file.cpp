@@ -1,6 +1,7 @@
 #include "platform/dos_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,14 @@ int DosFile::create(const std::string& hostPath) {
 int DosFile::seek(long offset) {
   if (fd_ < 0) return kIoInvalidHandle;
   return ::lseek(fd_, offset, SEEK_SET) < 0 ? IoResultFromErrno(errno) : kIoOk;
+}
+
+int DosFile::size(long& bytes) const {
+  if (fd_ < 0) return kIoInvalidHandle;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return IoResultFromErrno(errno);
+  bytes = static_cast<long>(info.st_size);
+  return kIoOk;
 }
 
 int DosFile::read(void* data, std::size_t size) {

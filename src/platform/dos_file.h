@@ -20,6 +20,7 @@ class DosFile {
   int openExisting(const std::string& hostPath);  // read and write
   int create(const std::string& hostPath);        // empty; truncates an existing file
   int seek(long offset);
+  int size(long& bytes) const;
   // Reads exactly `size` bytes or fails (a short file is a read error, 100).
   int read(void* data, std::size_t size);
   int write(const void* data, std::size_t size);

@@ -1,5 +1,7 @@
 #include "platform/scripted_console.h"
 
+#include "platform/program_exit.h"
+
 namespace vardeno {
 
 using std::chrono::milliseconds;
@@ -36,10 +38,26 @@ ScriptedConsole& ScriptedConsole::childInput(std::string bytes) {
   return *this;
 }
 
+ScriptedConsole& ScriptedConsole::ending(int signal) {
+  Step step{Step::Ending, 0, {}, {}, {}};
+  step.key = static_cast<std::uint8_t>(signal);
+  script_.push_back(std::move(step));
+  return *this;
+}
+
 void ScriptedConsole::present(const Screen&) { ++presents; }
+
+bool ScriptedConsole::takeEnding() {
+  if (ending_ == 0 && !script_.empty() && script_.front().kind == Step::Ending) {
+    ending_ = script_.front().key;
+    script_.pop_front();
+  }
+  return ending_ != 0;
+}
 
 bool ScriptedConsole::settle() {
   while (!script_.empty()) {
+    if (takeEnding()) EndBySignal(ending_);
     Step& step = script_.front();
     if (step.kind == Step::Key) return true;
     if (step.kind == Step::ChildInput) return false;
@@ -60,6 +78,7 @@ void ScriptedConsole::waitOn(milliseconds length) {
 }
 
 bool ScriptedConsole::keyWaiting(milliseconds maxWait) {
+  if (ending_ != 0) EndBySignal(ending_);
   if (settle()) return true;
   // As the terminal does: wait up to maxWait, never past the next whole second.
   const milliseconds toNextSecond = milliseconds(1000) - clock % milliseconds(1000);
@@ -75,6 +94,7 @@ bool ScriptedConsole::keyWaiting(milliseconds maxWait) {
 }
 
 std::uint8_t ScriptedConsole::readKey() {
+  if (ending_ != 0) EndBySignal(ending_);
   while (!settle()) {
     if (script_.empty()) throw ScriptExhausted("the program reads a key after the script's end");
     keyWaiting(milliseconds(1000));
@@ -97,6 +117,7 @@ TimeOfDay ScriptedConsole::timeOfDay() {
 
 // A running child reads only bytes meant for it; checks wait for the program's own next key.
 std::string ScriptedConsole::takeRawInput() {
+  if (takeEnding()) return {};
   if (!script_.empty() && script_.front().kind == Step::ChildInput) {
     std::string bytes = std::move(script_.front().bytes);
     script_.pop_front();

@@ -46,6 +46,9 @@ class ScriptedConsole : public Console {
   ScriptedConsole& pause(std::chrono::milliseconds length);
   // Bytes a child program reads from its terminal.
   ScriptedConsole& childInput(std::string bytes);
+  // The program is asked to end by `signal` (a hang-up, SIGTERM) when the program next
+  // waits for a key, or while a child runs, with this at the front.
+  ScriptedConsole& ending(int signal);
 
   bool scriptDone() const { return script_.empty(); }
 
@@ -70,10 +73,11 @@ class ScriptedConsole : public Console {
   int inputDescriptor() const override { return -1; }
   std::string takeRawInput() override;
   void childMode(bool) override {}
+  int endingSignal() const override { return ending_; }
 
  private:
   struct Step {
-    enum Kind { Key, Check, Pause, ChildInput } kind;
+    enum Kind { Key, Check, Pause, ChildInput, Ending } kind;
     std::uint8_t key = 0;
     std::function<void()> check;
     std::chrono::milliseconds pause{0};
@@ -83,8 +87,12 @@ class ScriptedConsole : public Console {
   bool settle();
   void waitOn(std::chrono::milliseconds length);
 
+  // Takes an Ending step at the front; true when the program is to end.
+  bool takeEnding();
+
   std::deque<Step> script_;
   std::chrono::milliseconds waitedPastEnd_{0};
+  int ending_ = 0;
 };
 
 }  // namespace vardeno

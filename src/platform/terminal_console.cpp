@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/child_process.h"
 #include "platform/key_decoder.h"
+#include "platform/program_exit.h"
 #include "platform/speaker.h"
 #include "platform/terminal_renderer.h"
 #include "platform/terminal_session.h"
@@ -29,6 +29,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kPastTheSecond = std::chrono::milliseconds(2);
 // Tones shorter than this are the clicks of typing: a bell for each would be a nuisance.
 constexpr auto kShortestBell = std::chrono::milliseconds(50);
+// A child may print bells by the thousand: one per this interval rings, the rest are dropped.
+constexpr auto kBellInterval = std::chrono::milliseconds(100);
 
 KeyDecoder::Time MonotonicNow() {
   return std::chrono::duration_cast<milliseconds>(SteadyClock::now().time_since_epoch());
@@ -104,7 +106,12 @@ class RealTerminal final : public TerminalConsole {
     sleepFor(length);
   }
 
-  void bell() override { send("\a"); }
+  void bell() override {
+    const auto now = SteadyClock::now();
+    if (lastBell_ && now - *lastBell_ < kBellInterval) return;
+    lastBell_ = now;
+    send("\a");
+  }
 
   TimeOfDay timeOfDay() override {
     long nanoseconds = 0;
@@ -127,7 +134,10 @@ class RealTerminal final : public TerminalConsole {
       char buffer[4096];
       const ssize_t n = ::read(in_, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) hangUp();
+      if (n <= 0) {
+        hungUp();
+        break;
+      }
       bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
@@ -135,16 +145,21 @@ class RealTerminal final : public TerminalConsole {
 
   void childMode(bool on) override { child_ = on; }
 
+  int endingSignal() const override { return terminal_session::PendingEnding(); }
+
   void close(const Screen& finalScreen) override {
     if (!terminal_session::Active()) return;
     terminal_session::Give();
     send(ClosingText(finalScreen));
   }
 
+  void endAsSignalled() override { terminal_session::EndAsSignalled(); }
+
  private:
   // Waits for a key, a terminal event, or `until`. True when a key is waiting.
   bool waitForKey(std::optional<SteadyClock::time_point> until) {
     for (;;) {
+      if (const int signal = terminal_session::PendingEnding(); signal != 0) EndBySignal(signal);
       if (noteEvents()) send(renderer_.render(last_, size_));
       if (decoder_.keyWaiting()) return true;
       std::optional<SteadyClock::time_point> wake = until;
@@ -170,21 +185,21 @@ class RealTerminal final : public TerminalConsole {
     char buffer[4096];
     const ssize_t n = ::read(in_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) hangUp();
+    if (n <= 0) {
+      hungUp();
+      return;
+    }
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicNow());
   }
 
-  // The terminal is gone (end of input): nothing can be shown or read any more.
-  [[noreturn]] void hangUp() {
-    KillRunningChild();
-    terminal_session::Give();
-    ::raise(SIGHUP);
-    ::_exit(128 + SIGHUP);  // when SIGHUP is ignored
-  }
+  // The terminal is gone (end of input): nothing can be shown or read any more, so the
+  // program ends as a hang-up ends it.
+  static void hungUp() { terminal_session::RequestEnding(SIGHUP); }
 
   // Takes what the signal handlers left; true when the terminal must be painted anew.
   bool noteEvents() {
-    if (terminal_session::TakeEvents() == 0) return false;
+    const unsigned events = terminal_session::TakeEvents();
+    if ((events & (terminal_session::kResized | terminal_session::kResumed)) == 0) return false;
     size_ = querySize();
     renderer_.invalidate();
     return true;
@@ -230,6 +245,7 @@ class RealTerminal final : public TerminalConsole {
   Screen last_;
   bool child_ = false;
   bool speaker_ = false;
+  std::optional<SteadyClock::time_point> lastBell_;
 };
 
 }  // namespace

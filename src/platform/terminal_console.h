@@ -14,6 +14,9 @@ class TerminalConsole : public Console {
   static std::unique_ptr<TerminalConsole> open();
   // Gives the terminal back and leaves the text rows of `finalScreen` visible on it.
   virtual void close(const Screen& finalScreen) = 0;
+  // After a run that a signal ended (endingSignal): gives the terminal back, shows nothing
+  // more, and ends the process as that signal would.
+  [[noreturn]] virtual void endAsSignalled() = 0;
 };
 
 }  // namespace vardeno

@@ -21,11 +21,18 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?1036h";
 // Plain colours, cursor on, Alt back, main screen.
 constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1036l\x1b[?1049l";
 
-// Signals whose default action ends the program: that action follows the restore.
-constexpr std::array<int, 18> kEndingSignals = {
-    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,
-    SIGTRAP, SIGSYS,  SIGXCPU, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
+// Signals that ask for an end: the program's flow ends the run, saving what it keeps.
+constexpr std::array<int, 3> kOrderlySignals = {SIGTERM, SIGHUP, SIGINT};
+// The other signals whose default action ends the program: that action follows the
+// restore at once.
+constexpr std::array<int, 15> kEndingSignals = {
+    SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS,
+    SIGXCPU, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
 constexpr std::array<int, 3> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+
+// How long the orderly end may take (the child's grace, the record written) before the
+// program ends at once all the same: SIGALRM, whose handler ends it as the pending signal.
+constexpr unsigned kOrderlyEndSeconds = 10;
 
 // Read by signal handlers: set before the handlers go in, not changed while they are.
 struct State {
@@ -34,6 +41,8 @@ struct State {
   bool speaker = false;
   int pipeRead = -1, pipeWrite = -1;
   volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t pendingEnding = 0;
+  std::array<struct sigaction, kOrderlySignals.size()> previousOrderly{};
   std::array<struct sigaction, kEndingSignals.size()> previousEnding{};
   std::array<struct sigaction, kEventSignals.size()> previousEvent{};
   struct sigaction previousFileSize{};
@@ -69,15 +78,43 @@ void Notify(Event event) {
   (void)!::write(state.pipeWrite, &byte, 1);
 }
 
+// Ends the process as `signal` would, core dump included. Async-signal-safe.
+[[noreturn]] void DieBy(int signal) {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(signal, &standard, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // a signal whose default does not end the process
+}
+
 void OnEndingSignal(int signal) {
-  KillRunningChild();  // a child deaf to its terminal's hang-up would outlive the program
+  // Asked to end, then killed: a child deaf to its terminal's end would outlive the program.
+  KillRunningChild();
   if (state.active) {
     state.active = 0;
     Restore();
   }
-  // The handler was reset on entry and the signal is not blocked: this ends the process
-  // as the signal would have, core dump included.
-  ::raise(signal);
+  // An orderly end that took too long ends as the signal that asked for it.
+  DieBy(signal == SIGALRM && state.pendingEnding != 0 ? state.pendingEnding : signal);
+}
+
+void OnOrderlySignal(int signal) {
+  // The end of a terminal comes from several sides (its shell, the kernel): a hang-up
+  // again changes nothing. SIGTERM or SIGINT once more means now.
+  if (state.pendingEnding != 0) {
+    if (signal != SIGHUP) OnEndingSignal(signal);
+    return;
+  }
+  const int savedErrno = errno;
+  state.pendingEnding = signal;
+  ::alarm(kOrderlyEndSeconds);
+  Notify(kEnding);
+  errno = savedErrno;
 }
 
 void OnEventSignal(int signal) {
@@ -125,6 +162,14 @@ void Install() {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     ::sigaction(kEndingSignals[i], &ending, &state.previousEnding[i]);
   }
+  struct sigaction orderly{};
+  orderly.sa_handler = OnOrderlySignal;
+  orderly.sa_flags = SA_RESTART | SA_ONSTACK;
+  sigemptyset(&orderly.sa_mask);
+  for (const int s : kOrderlySignals) sigaddset(&orderly.sa_mask, s);
+  for (std::size_t i = 0; i < kOrderlySignals.size(); ++i) {
+    ::sigaction(kOrderlySignals[i], &orderly, &state.previousOrderly[i]);
+  }
   struct sigaction event{};
   event.sa_handler = OnEventSignal;
   event.sa_flags = SA_RESTART;
@@ -140,6 +185,9 @@ void Install() {
 }
 
 void Uninstall() {
+  for (std::size_t i = 0; i < kOrderlySignals.size(); ++i) {
+    ::sigaction(kOrderlySignals[i], &state.previousOrderly[i], nullptr);
+  }
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     ::sigaction(kEndingSignals[i], &state.previousEnding[i], nullptr);
   }
@@ -199,6 +247,21 @@ void Give() {
 bool Active() { return state.active != 0; }
 
 int EventDescriptor() { return state.pipeRead; }
+
+int PendingEnding() { return state.pendingEnding; }
+
+void RequestEnding(int signal) {
+  if (state.pendingEnding != 0) return;
+  state.pendingEnding = signal;
+  if (state.active) ::alarm(kOrderlyEndSeconds);
+}
+
+void EndAsSignalled() {
+  const int signal = state.pendingEnding != 0 ? state.pendingEnding : SIGTERM;
+  ::alarm(0);
+  Give();
+  DieBy(signal);
+}
 
 unsigned TakeEvents() {
   unsigned events = 0;

@@ -2,15 +2,17 @@
 // destination and no file replaced without the switch that asks for it.
 #include <sys/stat.h>
 
+#include "dosarc/fixtures.h"
 #include "dosarc/stand_in.h"
 
 namespace vardeno::testing::dosarc {
 namespace {
 
 // Every entry of a directory, work directories of the stand-ins included.
-std::vector<std::string> Entries(const fs::path& dir) {
+std::vector<std::string> NamesIn(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -59,6 +61,161 @@ TEST_P(NotAnArchive, IsRefusedByTestListAndUnpack) {
 INSTANTIATE_TEST_SUITE_P(Formats, NotAnArchive, ::testing::ValuesIn(kReaders),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every format the stand-ins unpack, with archives written byte by byte.
+struct Unpacker {
+  const char* name;
+  std::vector<std::string> hostTools;
+  std::string program;
+  std::vector<std::string> switches;
+  const char* archive;
+  std::string (*make)(const Entries&);
+  bool destination;  // Zoo's unpack has none: the current directory
+  enum Links { None, Seen, Unseen } links;  // Unseen: the member reader cannot see the target
+};
+
+std::string ZipOf(const Entries& entries) { return MakeZip(entries); }
+
+const Unpacker kUnpackers[] = {
+    {"Zip", {"/usr/bin/unzip"}, "pkunzip.exe", {"-d", "-^"}, "ny.zip", ZipOf, true, Unpacker::Seen},
+    {"Arj", {"/usr/bin/arj"}, "arj.exe", {"x", "-jycn", "-e", "-va"}, "ny.arj", MakeArj, true, Unpacker::Unseen},
+    {"Lha", {"/usr/bin/lhasa"}, "lha.exe", {"x", "/rxplcdm"}, "ny.lzh", MakeLzh, true, Unpacker::Seen},
+    {"Arc", {"/usr/bin/nomarch"}, "pkunpak.exe", {"-x"}, "ny.arc", MakeArc, true, Unpacker::None},
+    {"Pak", {"/usr/bin/lsar", "/usr/bin/unar"}, "pak.exe", {"e"}, "ny.pak", MakeArc, true, Unpacker::None},
+    {"Zoo", {"/usr/bin/lsar", "/usr/bin/unar"}, "Zoo.exe", {"xS"}, "ny.zoo", MakeZoo, false, Unpacker::None},
+    {"Rar", {"/usr/bin/lsar", "/usr/bin/unar"}, "rar.exe", {"x"}, "ny.rar", MakeRar, true, Unpacker::Unseen},
+};
+
+class UnpackRuns : public StandIn {
+ protected:
+  Outcome Unpack(const Unpacker& u, const Entries& entries) {
+    WriteFile(D(u.archive), u.make(entries));
+    std::vector<std::string> words = u.switches;
+    words.push_back(Dos('d', "ny"));
+    if (u.destination) words.push_back(Dos('e', ""));
+    return Run(u.program, words, E("").string());
+  }
+};
+
+class Unpacking : public UnpackRuns, public ::testing::WithParamInterface<Unpacker> {};
+
+// The fixtures themselves are sound: the host tools unpack them.
+TEST_P(Unpacking, AWellMadeFixtureUnpacks) {
+  if (Missing(GetParam().hostTools)) GTEST_SKIP() << "host archiver missing";
+  const Outcome o = Unpack(GetParam(), {{"good.txt", "good\n"}, {"other.txt", "other\n"}});
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_EQ(ReadTree(E("")), (Tree{{"good.txt", "good\n"}, {"other.txt", "other\n"}}));
+}
+
+struct Hostile {
+  const char* name;
+  Entries entries;  // after a harmless first member
+  const char* says;
+  bool link = false;
+};
+
+const Hostile kHostile[] = {
+    {"Climbs", {{"../up.txt", "up"}}, "../up.txt would be written outside the destination"},
+    {"ClimbsWithBackslashes", {{"..\\..\\x.txt", "up"}}, "x.txt would be written outside"},
+    {"ClimbsBare", {{"..\\", "up"}}, "would be written outside the destination"},
+    {"ClimbsFromBelow", {{"d/../../up", "up"}}, "would be written outside the destination"},
+    {"Absolute", {{"/tmp/abs.txt", "abs"}}, "/tmp/abs.txt would be written outside"},
+    {"DriveLetter", {{"c:\\abs.txt", "abs"}}, "would be written outside the destination"},
+    {"TwoOfOneName", {{"SAME.TXT", "first"}, {"SAME.TXT", "second"}}, "two members are named SAME.TXT"},
+    {"TwoOfOneNameInTwoCases", {{"same.txt", "first"}, {"SAME.TXT", "second"}}, "two members are named SAME.TXT"},
+    {"ControlCharacters", {{"a\x1b[2Jb\x07.txt", "bell"}}, "control characters: a^[[2Jb^G.txt"},
+    {"LinkOut", {Link("lnk", "/etc")}, "lnk is a link out of the destination (to /etc)", true},
+    {"LinkClimbing", {Link("d/lnk", "../../x")}, "is a link out of the destination", true},
+    {"WrittenThroughALink", {Link("lnk", "sub"), {"lnk/x.txt", "x"}},
+     "lnk/x.txt would be written through the link lnk", true},
+};
+
+using HostileArchive = Unpacking;
+
+TEST_P(HostileArchive, IsRefusedInOneLineAndNothingIsWritten) {
+  const Unpacker& u = GetParam();
+  if (Missing(u.hostTools)) GTEST_SKIP() << "host archiver missing";
+  for (const Hostile& h : kHostile) {
+    if (h.link && u.links != Unpacker::Seen) continue;
+    SCOPED_TRACE(h.name);
+    Entries entries = {{"good.txt", "good\n"}};
+    entries.insert(entries.end(), h.entries.begin(), h.entries.end());
+    const Outcome o = Unpack(u, entries);
+    EXPECT_EQ(o.exitCode, 1) << o.output;
+    EXPECT_NE(o.output.find(h.says), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Nothing was unpacked."), std::string::npos) << o.output;
+    EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1) << o.output;
+    EXPECT_EQ(o.output.find_first_of("\x1b\x07"), std::string::npos) << "no raw control bytes";
+    EXPECT_TRUE(fs::is_empty(E(""))) << "nothing unpacked, no work directory left";
+    EXPECT_EQ(NamesIn(root.path()), (std::vector<std::string>{"d", "e"}));
+    EXPECT_EQ(NamesIn(D("")), std::vector<std::string>{u.archive});
+  }
+}
+
+// A link whose target the member reader does not see (in ARJ's headers, in lsar's
+// listing of RAR) is not taken on trust.
+TEST_F(UnpackRuns, ALinkOfUnseenTargetIsRefused) {
+  for (const Unpacker& u : kUnpackers) {
+    if (u.links != Unpacker::Unseen || Missing(u.hostTools)) continue;
+    const Outcome o = Unpack(u, {{"good.txt", "good"}, Link("lnk", "sub")});
+    EXPECT_EQ(o.exitCode, 1) << u.name << ": " << o.output;
+    EXPECT_NE(o.output.find("lnk is a link whose target cannot be checked"), std::string::npos)
+        << u.name << ": " << o.output;
+    EXPECT_TRUE(fs::is_empty(E("")));
+  }
+}
+
+// A link that stays inside is no danger, but DOS has no links: it is left out, said so.
+TEST_F(UnpackRuns, ALinkInsideIsSkippedAndTheRestUnpacked) {
+  for (const Unpacker& u : kUnpackers) {
+    if (u.links != Unpacker::Seen || Missing(u.hostTools)) continue;
+    const Outcome o = Unpack(u, {{"good.txt", "good"}, Link("lnk", "good.txt")});
+    EXPECT_EQ(o.exitCode, 0) << u.name << ": " << o.output;
+    EXPECT_NE(o.output.find("Skipped (not a plain file): lnk"), std::string::npos) << o.output;
+    EXPECT_EQ(ReadTree(E("")), (Tree{{"good.txt", "good"}})) << u.name;
+    EXPECT_FALSE(fs::is_symlink(E("lnk"))) << u.name;
+    fs::remove(E("good.txt"));
+  }
+}
+
+// Names beginning with a dot make the host arj loop for ever: refused before it runs.
+TEST_F(StandIn, ArjNamesThatWouldLoopTheHostArjAreRefusedAtOnce) {
+  REQUIRE_HOST("/usr/bin/arj");
+  for (const char* name : {"..\\x", "..\\..\\x.txt", "..\\", ".bashrc"}) {
+    WriteFile(D("ny.arj"), MakeArj({{name, "data"}}));
+    const Outcome o = Run("arj.exe", {"x", "-jycn", Dos('d', "ny"), Dos('e', "")});
+    EXPECT_EQ(o.exitCode, 1) << name << ": " << o.output;
+    EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1) << o.output;
+    EXPECT_TRUE(fs::is_empty(E("")));
+  }
+}
+
+// A name can set a window title or clear the screen: the stand-ins' own lines and the
+// tools' lines they pass on show such names with the controls made visible.
+TEST_F(StandIn, NamesWithControlCharactersAreNeverPrintedRaw) {
+  REQUIRE_HOST("/usr/bin/zip", "/usr/bin/unzip", "/usr/bin/nomarch", "/usr/bin/arj");
+  const std::string name = "t\x1b]0;x\x07.txt";
+  WriteTree(D("src"), {{name, "title"}});
+  std::vector<Outcome> runs;
+  runs.push_back(Run("pkzip.exe", {"-a", "-p", Dos('d', "ny"), Dos('d', "src\\*.*")}));
+  EXPECT_EQ(runs.back().exitCode, 0) << runs.back().output;
+  runs.push_back(Run("pkunzip.exe", {"-vm", Dos('d', "ny")}));
+  WriteFile(D("ny.arc"), MakeArc({{name, "title"}}));
+  runs.push_back(Run("pkunpak.exe", {"-vm", Dos('d', "ny")}));
+  WriteFile(D("ny.arj"), MakeArj({{name, "title"}}));
+  runs.push_back(Run("arj.exe", {"l", Dos('d', "ny")}));
+  runs.push_back(Run("arj.exe", {"x", Dos('d', "ny"), Dos('e', "")}));
+  for (const auto& o : runs) {
+    EXPECT_EQ(o.output.find_first_of("\x1b\x07"), std::string::npos) << o.output;
+  }
+  EXPECT_NE(runs[2].output.find("t^[]0;x^G.txt"), std::string::npos) << runs[2].output;
+  EXPECT_NE(runs[4].output.find("t^[]0;x^G.txt"), std::string::npos) << runs[4].output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Unpacking, ::testing::ValuesIn(kUnpackers),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, HostileArchive, ::testing::ValuesIn(kUnpackers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class Refusals : public StandIn {
  protected:
   void SetUp() override {
@@ -96,7 +253,7 @@ TEST_F(Refusals, AFileOfTheArchiveNameThatIsNoArchiveIsLeftAlone) {
   EXPECT_EQ(o.exitCode, 1);
   EXPECT_NE(o.output.find("is not a ZIP archive; it was left as it was"), std::string::npos) << o.output;
   EXPECT_EQ(ReadFile(E("ny.zip")), "precious");
-  EXPECT_EQ(Entries(E("")), std::vector<std::string>{"ny.zip"});
+  EXPECT_EQ(NamesIn(E("")), std::vector<std::string>{"ny.zip"});
 }
 
 TEST_F(Refusals, TwoFilesOfOneNameInAFlatUnpackWriteNothing) {
@@ -112,7 +269,7 @@ TEST_F(Refusals, AnExistingFileIsOverwrittenOnlyWithTheSwitch) {
   EXPECT_EQ(o.exitCode, 1);
   EXPECT_NE(o.output.find("Exists, not overwritten"), std::string::npos) << o.output;
   EXPECT_EQ(ReadTree(E("")), (Tree{{"top.txt", "mine"}})) << "nothing else was unpacked either";
-  EXPECT_EQ(Entries(E("")).size(), 1u) << "no work directory is left behind";
+  EXPECT_EQ(NamesIn(E("")).size(), 1u) << "no work directory is left behind";
 
   // DOS names have no case: TOP.TXT is the same file.
   fs::rename(E("top.txt"), E("TOP.TXT"));

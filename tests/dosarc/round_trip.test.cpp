@@ -87,6 +87,39 @@ TEST_F(StandIn, TheRootDirectoryChoiceKeepsTheSourceDirectoryInTheNames) {
   EXPECT_EQ(ReadTree(E("arj")), expected);
 }
 
+// The front end hands Lha the whole Til, however deep: the files go there and nowhere else.
+TEST_F(StandIn, LhaUnpacksIntoTheWholeDestination) {
+  REQUIRE_HOST("/usr/bin/jlha", "/usr/bin/java", "/usr/bin/lhasa");
+  const Tree tree = {{"a.txt", "a\n"}, {"sub/b.txt", "b\n"}};
+  WriteTree(D("src"), tree);
+  ASSERT_EQ(Run("lha.exe", {"a", "/lrxpd", Dos('d', "ny"), Dos('d', "src\\*.*")}).exitCode, 0);
+  fs::create_directories(E("home/ida/ud"));
+  const Outcome o = Run("lha.exe", {"x", "/rxplcdm", Dos('d', "ny"), Dos('e', "home\\ida\\ud\\")});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_EQ(ReadTree(E("")), (Tree{{"home/ida/ud/a.txt", "a\n"}, {"home/ida/ud/sub/b.txt", "b\n"}}));
+  fs::create_directories(E("flat/ud"));
+  ASSERT_EQ(Run("lha.exe", {"e", Dos('d', "ny"), Dos('e', "flat\\ud\\")}).exitCode, 0);
+  EXPECT_EQ(ReadTree(E("flat")), (Tree{{"ud/a.txt", "a\n"}, {"ud/b.txt", "b\n"}}));
+}
+
+// The host arj loops for ever on a stored name beginning with a dot: a source whose top
+// holds one is stored under its directory's name, and comes back whole.
+TEST_F(StandIn, ArjPacksASourceWithDotFilesAtItsTop) {
+  REQUIRE_HOST("/usr/bin/arj");
+  const Tree tree = {{".bashrc", "rc\n"}, {".git/HEAD", "ref\n"}, {"a.txt", "a\n"}, {"sub/.x", "x\n"}};
+  WriteTree(D("home"), tree);
+  const Outcome packed = Run("arj.exe", {"a", "-r", "-e1", "-m1", "-va", "-a1", "-b2", "-js",
+                                         Dos('d', "ny"), Dos('d', "home\\")});
+  ASSERT_EQ(packed.exitCode, 0) << packed.output;
+  EXPECT_NE(packed.output.find("are stored under home/"), std::string::npos) << packed.output;
+  EXPECT_NE(packed.output.find("4 file(s) packed"), std::string::npos) << packed.output;
+  const Outcome unpacked = Run("arj.exe", {"x", "-jycn", "-e", "-va", Dos('d', "ny"), Dos('e', "")});
+  ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
+  Tree expected;
+  for (const auto& [name, data] : tree) expected["home/" + name] = data;
+  EXPECT_EQ(ReadTree(E("")), expected);
+}
+
 // Without -p or -P PKZIP stores base names only, and two files of one name cannot both go in.
 TEST_F(StandIn, PkzipWithoutPathsRefusesTwoFilesOfOneName) {
   REQUIRE_HOST("/usr/bin/zip", "/usr/bin/unzip");

@@ -110,7 +110,7 @@ TEST_F(ConfigFile, OverlongLengthsAreCutAndPasswordsNeverCarryOver) {
 }
 
 TEST_F(ConfigFile, AMissingFileIsCreatedEmptyAndFilledAtSave) {
-  EXPECT_EQ(LoadConfig(state), ConfigLoad::Created);
+  EXPECT_EQ(LoadConfig(state), ConfigLoad::None);
   EXPECT_EQ(state.setup.ArchiveName, "ny");
   ASSERT_TRUE(std::filesystem::exists(file()));
   EXPECT_EQ(std::filesystem::file_size(file()), 0u);
@@ -134,6 +134,23 @@ TEST_F(ConfigFile, ACreateFailureIsARunTimeErrorNamingTheFile) {
     EXPECT_NE(exit.exitCode, 0);
     EXPECT_NE(exit.report.find("GONE\\vardeno.cfg"), std::string::npos) << exit.report;
   }
+}
+
+// Creating it anew would not help, and would truncate a file that could be opened later.
+TEST_F(ConfigFile, AFileThatCannotBeOpenedForWritingIsReportedAsSuch) {
+  std::filesystem::create_directory(file());  // there, and no file to write
+  try {
+    LoadConfig(state);
+    FAIL() << "expected the program to stop";
+  } catch (const ProgramExit& exit) {
+    EXPECT_NE(exit.exitCode, 0);
+    const std::string& report = exit.report;
+    EXPECT_NE(report.find("cannot open the configuration file D:\\vardeno.cfg"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("for writing"), std::string::npos) << report;
+    EXPECT_EQ(report.find("cannot create"), std::string::npos) << report;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
 }
 
 }  // namespace

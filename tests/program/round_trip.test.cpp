@@ -27,7 +27,8 @@ class MenuRoundTrip : public ::testing::TestWithParam<int> {
   void SetUp() override {
     const std::string prg = std::string(VARDENO_BUILD_DIR) + "/prg";
     if (::access((prg + "/pkzip.exe").c_str(), X_OK) != 0) GTEST_SKIP() << "no stand-ins";
-    for (const char* tool : {"/usr/bin/zip", "/usr/bin/unzip", "/usr/bin/arj"}) {
+    for (const char* tool : {"/usr/bin/zip", "/usr/bin/unzip", "/usr/bin/arj", "/usr/bin/jlha",
+                             "/usr/bin/lhasa"}) {
       if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     }
     program.mappedDrives = {{'C', program.home.path()}, {'P', prg}};
@@ -56,14 +57,17 @@ TEST_P(MenuRoundTrip, PackThenUnpackElsewhereGivesTheSameTree) {
   ASSERT_FALSE(fs::is_empty(program.home / "out"));
 
   configure("c:\\out\\", "c:\\un\\");
-  // Udpak, Start: the notice, then the prompt.
-  program.console.keys("R").keys("S").enter().enter().keys("Q");
+  // Udpak, Start: (Lha: with directories,) the notice, then the prompt.
+  program.console.keys("R").keys("S");
+  if (GetParam() == kLha) program.console.enter();
+  program.console.enter().enter().keys("Q");
   ASSERT_EQ(program.run(), 0);
   EXPECT_EQ(Read(program.home / "un"), Read(program.home / "src"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ZipAndArj, MenuRoundTrip, ::testing::Values(kZip, kArj),
-                         [](const auto& info) { return info.param == kZip ? "Zip" : "Arj"; });
+// Lha unpacks into the chosen Til too, not into the root of its drive.
+INSTANTIATE_TEST_SUITE_P(ZipArjLha, MenuRoundTrip, ::testing::Values(kZip, kArj, kLha),
+                         [](const auto& info) { return std::string(ProfileOf(info.param)->name); });
 
 TEST(SelfExtractor, AZipArchiveBecomesAProgramThatRestoresItsFiles) {
   ProgramRun program;

@@ -53,15 +53,31 @@ TEST(Startup, ASecondRunReadsTheSettingsBack) {
 }
 
 TEST(Startup, AShortConfigurationFileIsAnErrorAndStaysUntouched) {
+  for (const std::size_t size : {std::size_t{1}, std::size_t{500}, kSetupRecordSize - 1}) {
+    ProgramRun program;
+    WriteFile(program.configPath(), std::string(size, 'x'));
+    program.console.check([] {
+      EXPECT_EQ(ScreenRow(4).substr(0, 46), "                           Fejl i VARDENO.CFG!");
+      EXPECT_EQ(ScreenRow(5).substr(0, 52), "                     Slet vardeno.cfg og prøv igen.");
+    });
+    EXPECT_EQ(program.run(), 0) << size;
+    EXPECT_EQ(program.console.bells, 1) << size;
+    EXPECT_EQ(ReadFile(program.configPath()), std::string(size, 'x')) << size;
+  }
+}
+
+// A first run that never reached its end left the file empty: it holds no settings.
+TEST(Startup, AnEmptyConfigurationFileCountsAsNone) {
   ProgramRun program;
-  WriteFile(program.configPath(), std::string(500, 'x'));
+  WriteFile(program.configPath(), "");
   program.console.check([] {
-    EXPECT_EQ(ScreenRow(4).substr(0, 46), "                           Fejl i VARDENO.CFG!");
-    EXPECT_EQ(ScreenRow(5).substr(0, 52), "                     Slet vardeno.cfg og prøv igen.");
+    EXPECT_EQ(ScreenText(12, 13, 52), "  Vælg <KATALOG> <PRG.EXE> FØR DU BEGYNDER, AT PAKKE");
   });
+  Leave(program.console);
   EXPECT_EQ(program.run(), 0);
-  EXPECT_EQ(program.console.bells, 1);
-  EXPECT_EQ(ReadFile(program.configPath()), std::string(500, 'x'));
+  EXPECT_TRUE(program.console.scriptDone());
+  EXPECT_EQ(program.console.bells, 0);
+  EXPECT_EQ(ReadFile(program.configPath()).size(), kSetupRecordSize);
 }
 
 TEST(Startup, ExitDialogNejReturnsToTheSamePullDown) {

@@ -1,14 +1,17 @@
 // Signals that end the real program, and its terminal closed under it, wherever it is: in
 // a pull-down, in a dialog, on the start-up picture, in the text viewer, while a child
 // program runs. Each time the terminal (when there still is one) is handed back in cooked
-// mode, nothing the program started is left running, and the configuration file holds
-// what it held before: a forced stop saves nothing.
+// mode and nothing the program started is left running. A hang-up, SIGTERM or SIGINT (the
+// terminal closed is a hang-up) saves the record as the orderly end does, once it was
+// read; every other signal saves nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
 #include <string>
 #include <tuple>
 
+#include "model/archiver_table.h"
 #include "terminal/installed_program.h"
 
 namespace vardeno::testing {
@@ -38,6 +41,19 @@ std::string EndingName(int ending) {
 }
 
 constexpr const char* kChildMarker = "vardeno-child-running";
+
+bool SavesTheRecord(int ending) {
+  return ending == SIGTERM || ending == SIGHUP || ending == SIGINT || ending < 0;
+}
+
+// What the orderly end writes after a run that changed nothing: the record as read, with
+// the stored archiver's profile in its slots.
+std::string SavedAfterARun(const std::string& config) {
+  ProgramState state;
+  std::memcpy(&state.setup, config.data(), kSetupRecordSize);
+  LoadArchiverProfile(state);
+  return std::string(reinterpret_cast<const char*>(&state.setup), kSetupRecordSize);
+}
 
 // The program in a short-named directory with a configuration that names its archiver
 // directory, so no reminder comes first and a pack runs there; the archiver is a script
@@ -146,7 +162,8 @@ TEST_P(ProgramStopped, EndsInOrderAndLeavesNothingBehind) {
   EXPECT_TRUE(ProcessGone(pid));
   EXPECT_TRUE(WaitUntilGone(childPid_)) << "the archiver script still runs";
   EXPECT_TRUE(WaitUntilGone(sleepPid_)) << "what the archiver started still runs";
-  EXPECT_EQ(ReadFile(home_ / "vardeno.cfg"), config_);
+  const bool saved = SavesTheRecord(ending) && where != Where::StartPicture;
+  EXPECT_EQ(ReadFile(home_ / "vardeno.cfg"), saved ? SavedAfterARun(config_) : config_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,6 +182,45 @@ INSTANTIATE_TEST_SUITE_P(
                                          SIGVTALRM, SIGSYS, SIGTRAP),
                        ::testing::Values(Where::PullDown)),
     [](const auto& info) { return EndingName(std::get<0>(info.param)); });
+
+// A first run ended early never blocks the next start: a hang-up or SIGTERM saves the
+// record, SIGKILL leaves the file empty, which counts as none.
+class FirstRunEnded : public ::testing::TestWithParam<int> {};
+
+TEST_P(FirstRunEnded, TheNextStartIsAnOrdinaryOne) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const int ending = GetParam();
+  ShortTempDir home;
+  {
+    TerminalProgram first(home.path());
+    ASSERT_TRUE(first.tmux().waitForText("FØR DU BEGYNDER")) << first.tmux().capture();
+    const pid_t pid = first.pid();
+    if (ending == kPaneKilled) {
+      first.tmux().tmux("kill-pane");
+    } else {
+      ASSERT_EQ(::kill(pid, ending), 0);
+    }
+    ASSERT_TRUE(WaitUntilGone(pid));
+  }
+  EXPECT_EQ(fs::file_size(home / "vardeno.cfg"), ending == SIGKILL ? 0 : kSetupRecordSize);
+
+  TerminalProgram second(home.path());
+  TmuxSession& t = second.tmux();
+  // Nothing was set in the first run: the notice of a first start again, and no error.
+  ASSERT_TRUE(t.waitForText("FØR DU BEGYNDER")) << t.capture();
+  EXPECT_EQ(t.capture().find("Fejl i VARDENO.CFG!"), std::string::npos) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitForText("│ Start")) << t.capture();
+  t.sendKeys("Escape");
+  ASSERT_TRUE(t.waitForText("► Ja")) << t.capture();
+  t.sendKeys("Enter");
+  ASSERT_TRUE(second.waitForExit(0)) << t.capture();
+  EXPECT_EQ(fs::file_size(home / "vardeno.cfg"), kSetupRecordSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, FirstRunEnded,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGKILL, kPaneKilled),
+                         [](const auto& info) { return EndingName(info.param); });
 
 }  // namespace
 }  // namespace vardeno::testing

@@ -14,7 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/child_process.h"
+#include "platform/drives.h"
 #include "platform/terminal_console.h"
+#include "platform/text_layer.h"
+#include "support/program_run.h"
 
 namespace vardeno {
 namespace {
@@ -197,6 +201,37 @@ TEST(TerminalConsole, TonesRingTheBellOnceUnlessTheyAreClicksAndTakeTheirTime) {
   EXPECT_EQ(pty.finish(), 0);
   const std::string out = pty.output();
   EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 1);  // a pseudo-terminal has no speaker
+}
+
+// A child printing bells by the thousand rings the user's terminal once per 100 ms at most.
+TEST(TerminalConsole, AFloodOfBellsRingsAtMostOncePerTenthOfASecond) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "bells.exe", "#!/bin/sh\nhead -c 20000 /dev/zero | tr '\\0' '\\a'\n");
+  std::filesystem::permissions(dir / "bells.exe", std::filesystem::perms::owner_all);
+  ConsoleOnPty pty([&](TerminalConsole& console, int report) {
+    DriveTable drives = StandardDrives();
+    drives.map('D', dir.path().string());
+    TextLayer layer;
+    layer.console = &console;
+    console.present(layer.screen);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunChildProgram(drives, "d:\\bells.exe", "", layer, console);
+    const auto took = std::chrono::steady_clock::now() - start;
+    Report(report, std::to_string(code) + " " +
+                       std::to_string(std::chrono::duration_cast<milliseconds>(took).count()));
+    ::usleep(150'000);
+    console.bell();  // after a pause a bell rings again
+    console.bell();  // but not one right after it
+  });
+  const std::string run = pty.nextReport();
+  ASSERT_EQ(run.substr(0, 2), "0 ") << run;
+  EXPECT_EQ(pty.finish(), 0);
+  const long ms = std::stol(run.substr(2));
+  const std::string out = pty.output();
+  const long rings = std::count(out.begin(), out.end(), '\a');
+  EXPECT_GE(rings, 2);
+  EXPECT_LE(rings, 2 + ms / 100) << "over " << ms << " ms";
+  EXPECT_LE(rings, 21);
 }
 
 TEST(TerminalConsole, CloseLeavesTheFinalTextOnTheMainScreen) {

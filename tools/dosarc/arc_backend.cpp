@@ -23,12 +23,6 @@ namespace {
 constexpr const char* kArc = "/usr/bin/arc";
 constexpr const char* kNomarch = "/usr/bin/nomarch";
 
-std::uint32_t Little32(const std::string& s, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
-  return v;
-}
-
 // Writes `archive` with every entry's data decrypted; "" or why not.
 std::string Decrypt(const std::string& archive, const std::string& password,
                     const std::string& out) {
@@ -41,7 +35,7 @@ std::string Decrypt(const std::string& archive, const std::string& password,
     const int method = static_cast<unsigned char>(data[at + 1]);
     const std::size_t header = method == 1 ? 25 : 29;  // method 1 has no original size
     if (at + header > data.size()) return "the archive is cut short";
-    const std::size_t size = Little32(data, at + 15);
+    const std::size_t size = Little(data, at + 15, 4);
     const std::size_t start = at + header;
     if (start + size > data.size()) return "the archive is cut short";
     for (std::size_t i = 0; i < size; ++i) data[start + i] ^= key[i % key.size()];
@@ -49,6 +43,39 @@ std::string Decrypt(const std::string& archive, const std::string& password,
   }
   std::ofstream(out, std::ios::binary) << data;
   return {};
+}
+
+// The members as their headers name them: 0x1A, the method (0 ends the archive), a name
+// of at most 12 bytes ended by a NUL, the packed size, then the data. ARC keeps no
+// directories and no links.
+MemberList ReadArcMembers(const std::string& archive) {
+  MemberList list;
+  ArchiveBytes bytes(archive);
+  if (!bytes.ok()) {
+    list.error = "the archive cannot be opened";
+    return list;
+  }
+  std::uint64_t at = 0;
+  for (;;) {
+    const std::string header = bytes.read(at, 29);
+    if (header.size() < 2 || header[0] != '\x1A') {
+      list.members.clear();
+      list.error = "not an ARC archive, or damaged";
+      return list;
+    }
+    const int method = static_cast<unsigned char>(header[1]);
+    if (method == 0) break;
+    const std::size_t size = method == 1 ? 25 : 29;  // method 1 has no original size
+    if (header.size() < size) {
+      list.error = "the archive is cut short";
+      return list;
+    }
+    const std::string name = header.substr(2, 13);
+    list.members.push_back({name.substr(0, name.find('\0')), Member::Kind::File, "", false});
+    at += size + Little(header, 15, 4);
+  }
+  list.ok = true;
+  return list;
 }
 
 // 8.3 and nothing ARC could ask about.
@@ -107,6 +134,10 @@ class ArcBackend : public Backend {
       if (!line.empty()) r.names.push_back(line);
     }
     return r;
+  }
+
+  MemberList members(const std::string& archive, const Request&) override {
+    return ReadArcMembers(archive);
   }
 
   ToolResult extract(const std::string& archive, const Request& request,

@@ -1,6 +1,7 @@
 // ARJ with the open-source ARJ port, which takes the DOS switches as they are.
 #include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "backend.h"
@@ -19,7 +20,7 @@ void AddPassword(std::vector<std::string>& argv, const Request& request) {
 
 // ARJ's exit codes: 0 ok, 1 warning, 2 fatal, 3 CRC or password, 6 cannot open, 9 no archive.
 std::string ArjFailure(const HostRun& run, const Request& request) {
-  if (run.started && !run.timedOut && !run.capped && !run.interrupted) {
+  if (run.started && !run.stopped()) {
     switch (run.exitCode) {
       case 3:
         return request.password ? "CRC error or wrong password" : "CRC error: the archive is damaged";
@@ -36,6 +37,16 @@ std::string ArjFailure(const HostRun& run, const Request& request) {
   return RunFailure(run, "arj");
 }
 
+bool LoopsHostArj(const std::string& name) {
+  return name.starts_with(".") && !name.starts_with("./") && !name.starts_with("../");
+}
+
+// The directory a source file's stored name is relative to.
+std::string BaseOf(const SourceFile& f) {
+  const std::size_t cut = f.hostPath.size() - f.stored.size();
+  return cut > 1 ? f.hostPath.substr(0, cut - 1) : "/";
+}
+
 ToolResult Checked(const HostRun& run, const Request& request) {
   ToolResult r;
   r.output = CleanOutput(run.output);
@@ -44,10 +55,66 @@ ToolResult Checked(const HostRun& run, const Request& request) {
   return r;
 }
 
-struct Member {
+struct Listed {
   std::string name;
   long long size = 0;
 };
+
+// The members as the headers name them. A header: 0x60 0xEA, the size of the basic
+// header, the basic header (its first byte the size of the fixed part, then the name and
+// a comment, each ended by a NUL), its CRC-32, extended headers (a size, data and a CRC,
+// until a size of 0), then the packed data. The first header is the archive's own.
+MemberList ReadArjMembers(const std::string& archive) {
+  constexpr int kUnixHost = 2;
+  constexpr int kGarbled = 0x01;
+  MemberList list;
+  ArchiveBytes bytes(archive);
+  if (!bytes.ok()) {
+    list.error = "the archive cannot be opened";
+    return list;
+  }
+  std::uint64_t at = 0;
+  for (bool first = true;; first = false) {
+    const std::string id = bytes.read(at, 4);
+    if (id.size() < 4 || id[0] != '\x60' || id[1] != '\xEA') {
+      list.error = "not an ARJ archive, or damaged";
+      return list;
+    }
+    const std::size_t size = Little(id, 2, 2);
+    if (size == 0) break;  // the end
+    const std::string header = bytes.read(at + 4, size + 4);
+    if (size > 2600 || header.size() < size + 4 || size < 30 ||
+        Crc32(header.substr(0, size)) != Little(header, size, 4)) {
+      list.error = "not an ARJ archive, or damaged";
+      return list;
+    }
+    at += 4 + size + 4;
+    for (std::size_t ext; (ext = Little(bytes.read(at, 2), 0, 2)) != 0;) at += 2 + ext + 4;
+    at += 2;
+    if (first) continue;
+    const std::size_t fixed = static_cast<unsigned char>(header[0]);
+    const int host = static_cast<unsigned char>(header[3]);
+    const int flags = static_cast<unsigned char>(header[4]);
+    const int type = static_cast<unsigned char>(header[6]);
+    const std::uint64_t packed = Little(header, 12, 4);
+    const unsigned mode = static_cast<unsigned>(Little(header, 26, 2));
+    at += packed;
+    if (fixed >= size) continue;
+    Member m;
+    m.name = header.substr(fixed, header.find('\0', fixed) - fixed);
+    m.encrypted = (flags & kGarbled) != 0;
+    if (type == 3) {
+      m.kind = Member::Kind::Directory;
+    } else if (host == kUnixHost && (mode & 0xF000) == 0xA000) {
+      m.kind = Member::Kind::Link;  // the target is in a header this reader leaves alone
+    } else if (type == 4 || type == 5) {
+      m.kind = Member::Kind::Other;  // volume and chapter labels
+    }
+    list.members.push_back(m);
+  }
+  list.ok = true;
+  return list;
+}
 
 class ArjBackend : public Backend {
  public:
@@ -68,10 +135,24 @@ class ArjBackend : public Backend {
   }
 
   ToolResult names(const std::string& archive, const Request& request) override {
-    std::vector<Member> members;
-    ToolResult r = Members(archive, request, members);
+    std::vector<Listed> members;
+    ToolResult r = Listing(archive, request, members);
     for (const auto& m : members) r.names.push_back(m.name);
     return r;
+  }
+
+  MemberList members(const std::string& archive, const Request&) override {
+    return ReadArjMembers(archive);
+  }
+
+  // The host arj loops for ever over a name that begins with a dot but not "./" (".x",
+  // "..\x"), on unpacking as on packing.
+  std::string cannotUnpack(const Member& member) const override {
+    if (LoopsHostArj(member.name)) {
+      return "this machine's arj cannot unpack " + Visible(member.name) +
+             " (a name beginning with a dot)";
+    }
+    return {};
   }
 
   ToolResult extract(const std::string& archive, const Request& request,
@@ -81,6 +162,33 @@ class ArjBackend : public Backend {
     AddPassword(argv, request);
     argv.insert(argv.end(), {archive, dir + "/"});
     return Checked(RunHostTool(argv, ""), request);
+  }
+
+  // A stored name beginning with a dot would make the host arj loop (see cannotUnpack):
+  // the files beside it are then stored from the directory above, under their directory's
+  // name, so that the tree stays together and every name can be unpacked.
+  std::string adjustStoredNames(std::vector<SourceFile>& files,
+                                std::vector<std::string>& notes) const override {
+    std::set<std::string> moved;
+    for (auto& f : files) {
+      const std::string base = BaseOf(f);
+      if (!LoopsHostArj(f.stored) && moved.count(base) == 0) continue;
+      if (base == "/") {
+        return ShownName(f.hostPath) + " cannot be stored in an ARJ archive on this machine "
+               "(a name beginning with a dot, in the root directory)";
+      }
+      if (moved.insert(base).second) {
+        notes.push_back("Names beginning with a dot cannot be stored at the top of an ARJ "
+                        "archive on this machine: the files of " + ShownName(base) +
+                        " are stored under " + Visible(base.substr(base.find_last_of('/') + 1)) +
+                        "/.");
+      }
+    }
+    for (auto& f : files) {
+      const std::string base = BaseOf(f);
+      if (moved.count(base) != 0) f.stored = base.substr(base.find_last_of('/') + 1) + "/" + f.stored;
+    }
+    return {};
   }
 
   ToolResult create(const std::string& archive, const Request& request,
@@ -143,8 +251,8 @@ class ArjBackend : public Backend {
  private:
   // "arj v" names every member in full on a line "001) name"; the next line begins with
   // the version, the host and the original size.
-  ToolResult Members(const std::string& archive, const Request& request,
-                     std::vector<Member>& members) {
+  ToolResult Listing(const std::string& archive, const Request& request,
+                     std::vector<Listed>& members) {
     HostRun run = RunHostTool({kArj, "v", "-y", archive}, "");
     ToolResult r = Checked(run, request);
     if (!r.ok) return r;
@@ -158,7 +266,7 @@ class ArjBackend : public Backend {
         digits = digits && std::isdigit(static_cast<unsigned char>(line[k]));
       }
       if (!digits) continue;
-      Member m{line.substr(at + 2), 0};
+      Listed m{line.substr(at + 2), 0};
       if (i + 1 < lines.size()) {
         std::istringstream next(lines[i + 1]);
         std::string version, host;
@@ -175,8 +283,8 @@ class ArjBackend : public Backend {
     ToolResult r;
     r.ok = true;
     if (!request.password) return r;
-    std::vector<Member> members;
-    if (!Members(archive, request, members).ok) return r;  // the full run will tell
+    std::vector<Listed> members;
+    if (!Listing(archive, request, members).ok) return r;  // the full run will tell
     for (const auto& m : members) {
       if (m.size <= 0 || m.name.find_first_of("*?") != std::string::npos) continue;
       std::vector<std::string> argv{kArj, "t", "-y", "-i"};

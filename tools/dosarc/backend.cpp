@@ -42,7 +42,10 @@ std::string CleanOutput(const std::string& raw, std::size_t maxLines) {
         shown.clear();  // the tool wrote over its own line
       } else if (c == '\b') {
         if (!shown.empty()) shown.pop_back();
-      } else if (u >= 0x20 || c == '\t') {
+      } else if ((u < 0x20 && c != '\t') || u == 0x7F) {
+        shown += '^';  // as Visible writes it; other bytes stay, listings are parsed
+        shown += u == 0x7F ? '?' : static_cast<char>(u + 0x40);
+      } else {
         shown += c;
       }
     }
@@ -57,9 +60,14 @@ std::string CleanOutput(const std::string& raw, std::size_t maxLines) {
 }
 
 std::string RunFailure(const HostRun& run, const std::string& tool) {
-  if (!run.started) return tool + " could not be started";
   if (run.interrupted) return "interrupted";
+  if (!run.started) return tool + " could not be started";
   if (run.timedOut) return tool + " took too long and was stopped";
+  if (run.stalled) {
+    return tool + " showed no sign of work for " +
+           std::to_string(HostLimits{}.stall.count()) +
+           " seconds (nothing printed, read or written) and was stopped";
+  }
   if (run.capped) return tool + " printed too much (a question no one can answer?) and was stopped";
   if (run.exitCode != 0) return tool + " reported an error (exit code " + std::to_string(run.exitCode) + ")";
   return tool + " did not do what it was asked";

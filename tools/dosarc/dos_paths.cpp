@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -11,8 +12,6 @@
 #include "platform/io_result.h"
 
 namespace dosarc {
-
-using vardeno::Cp865ToUtf8;
 
 namespace {
 
@@ -60,7 +59,29 @@ bool ValidUtf8WithNonAscii(std::string_view s) {
   return nonAscii;
 }
 
-std::string Shown(const std::string& dosPath) { return Cp865ToUtf8(dosPath); }
+void Caret(unsigned char c, std::string& out) {
+  out += '^';
+  out += c == 0x7F ? '?' : static_cast<char>(c + 0x40);
+}
+
+}  // namespace
+
+std::string ShownDos(std::string_view cp865) {
+  std::string out;
+  for (const char c : cp865) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      Caret(u, out);
+    } else {
+      out += vardeno::GlyphUtf8(u);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string Shown(const std::string& dosPath) { return ShownDos(dosPath); }
 
 std::string ErrorLine(int ioResult, const std::string& dosPath) {
   switch (ioResult) {
@@ -124,7 +145,28 @@ std::string DosText(std::string_view word) {
 
 std::string ShownName(const std::string& hostPath) {
   const std::string dos = vardeno::DosPathOfHost(drives, hostPath);
-  return dos.empty() ? hostPath : Cp865ToUtf8(dos);
+  return dos.empty() ? Visible(hostPath) : ShownDos(dos);
+}
+
+std::string Visible(std::string_view text) {
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii && !ValidUtf8WithNonAscii(text)) return ShownDos(text);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (u < 0x20 || u == 0x7F) {
+      Caret(u, out);
+    } else if (u == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080..U+009F
+      Caret(0x1B, out);
+      out += static_cast<char>(next - 0x40);
+      ++i;
+    } else {
+      out += static_cast<char>(u);
+    }
+  }
+  return out;
 }
 
 HostFile ResolveExisting(const std::string& dosPath) {

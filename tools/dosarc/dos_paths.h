@@ -20,8 +20,16 @@ const vardeno::DriveTable& Drives();
 std::string DosText(std::string_view word);
 
 // A host path as the user sees it under DOS, as UTF-8 for the screen; the host path itself
-// when no drive covers it.
+// when no drive covers it. Control characters are made visible, as by Visible.
 std::string ShownName(const std::string& hostPath);
+
+// Text for the screen, never a control character: UTF-8 stays as it is, other text is
+// read as CP865, and control characters are written ^ and a letter (ESC as ^[, BEL as ^G,
+// DEL as ^?, a C1 control as ^[ and its 7-bit letter). Every name a stand-in prints from
+// an archive or a host path goes through this.
+std::string Visible(std::string_view text);
+// DOS text (CP865, a word of the command tail) for the screen, controls as by Visible.
+std::string ShownDos(std::string_view cp865);
 
 struct HostFile {
   std::string path;   // host path, when `error` is empty

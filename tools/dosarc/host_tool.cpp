@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+
+#include "guard.h"
 
 extern char** environ;
 
@@ -38,6 +42,22 @@ std::vector<char*> Pointers(std::vector<std::string>& words) {
   return out;
 }
 
+// What the tool has read and written so far, or -1 when the system does not say.
+long long TransferredBytes(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long long value = 0;
+  long long total = 0;
+  int found = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:" || key == "wchar:") {
+      total += value;
+      ++found;
+    }
+  }
+  return found == 2 ? total : -1;
+}
+
 }  // namespace
 
 bool Interrupted() { return interruptFlag != 0; }
@@ -55,6 +75,10 @@ bool HostToolPresent(const std::string& path) { return ::access(path.c_str(), X_
 HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& workingDir,
                     const HostLimits& limits) {
   HostRun run;
+  if (Interrupted()) {
+    run.interrupted = true;
+    return run;
+  }
   if (argv.empty() || !HostToolPresent(argv[0])) return run;
   int out[2];
   int failure[2];  // carries errno of a failed exec; closes on a good one
@@ -69,9 +93,15 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
   std::vector<char*> argp = Pointers(args);
   std::vector<char*> envp = Pointers(env);
 
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // The tool dies with the stand-in even when that is killed outright; the guard
+    // ends the rest of its session.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
     ::setsid();
+    GuardToolStarted(::getpid());
     int nul = ::open("/dev/null", O_RDONLY);
     if (nul >= 0) ::dup2(nul, 0);
     ::dup2(out[1], 1);
@@ -100,7 +130,10 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
   run.started = ::read(failure[0], &execError, sizeof execError) == 0;
   ::close(failure[0]);
 
-  const auto deadline = std::chrono::steady_clock::now() + limits.time;
+  const auto start = std::chrono::steady_clock::now();
+  auto lastProgress = start;
+  long long progress = TransferredBytes(pid);
+  const bool watched = progress >= 0;
   bool killed = false;
   const auto killGroup = [&] {
     ::kill(-pid, SIGKILL);
@@ -114,6 +147,7 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
       ssize_t n = ::read(out[0], buffer, sizeof buffer);
       if (n == 0) break;
       if (n > 0) {
+        lastProgress = std::chrono::steady_clock::now();
         std::size_t room = limits.outputBytes - run.output.size();
         run.output.append(buffer, std::min(room, static_cast<std::size_t>(n)));
         if (static_cast<std::size_t>(n) > room && !killed) {
@@ -125,19 +159,36 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
       }
     }
     if (killed) continue;  // drain until the pipe closes
+    const auto now = std::chrono::steady_clock::now();
+    if (watched) {
+      const long long moved = TransferredBytes(pid);
+      if (moved != progress) {
+        progress = moved;
+        lastProgress = now;
+      }
+    }
     if (Interrupted()) {
       run.interrupted = true;
       killGroup();
-    } else if (std::chrono::steady_clock::now() > deadline) {
+    } else if (watched && now - lastProgress > limits.stall) {
+      run.stalled = true;
+      killGroup();
+    } else if (!watched && now - start > limits.time) {
       run.timedOut = true;
       killGroup();
     }
   }
   ::close(out[0]);
+  // The tool stays a zombie, its pid reserved, until the rest of its session is killed
+  // and the guard has let go of it.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  ::kill(-pid, SIGKILL);
+  GuardToolEnded(pid);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  ::kill(-pid, SIGKILL);  // anything the tool left running in its session
   if (run.started && !killed && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
 }

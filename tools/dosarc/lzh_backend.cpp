@@ -18,6 +18,99 @@ bool EndsWith(const std::string& s, std::string_view end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// The members as their headers name them, in the four header levels. Levels 0 and 1 keep
+// the name in the fixed part; levels 1 to 3 add extended headers (each a type byte, data
+// and the size of the next), among them 0x01 the name, 0x02 the directory (0xFF between
+// its parts) and 0x50 the Unix mode. A Unix link is stored as "name|target", with the
+// directory method.
+MemberList ReadLzhMembers(const std::string& archive) {
+  MemberList list;
+  ArchiveBytes bytes(archive);
+  const auto damaged = [&list] {
+    list.members.clear();
+    list.error = "not an LZH archive, or damaged";
+    return list;
+  };
+  if (!bytes.ok()) {
+    list.error = "the archive cannot be opened";
+    return list;
+  }
+  std::uint64_t at = 0;
+  while (at < bytes.size()) {
+    const std::string fixed = bytes.read(at, 32);
+    if (fixed.empty() || fixed[0] == '\0') break;  // the end
+    if (fixed.size() < 26) return damaged();
+    const int level = static_cast<unsigned char>(fixed[20]);
+    const std::string method = fixed.substr(2, 5);
+    const std::uint64_t packed = Little(fixed, 7, 4);
+    std::uint64_t headerSize = 0;
+    std::uint64_t extAt = 0;
+    std::size_t nextExt = 0;
+    int sizeWidth = 2;
+    std::string name;
+    std::string dir;
+    unsigned mode = 0;
+    if (level == 0 || level == 1) {
+      headerSize = static_cast<unsigned char>(fixed[0]) + 2u;
+      const std::string base = bytes.read(at, static_cast<std::size_t>(headerSize));
+      const std::size_t nameSize = static_cast<unsigned char>(fixed[21]);
+      if (base.size() < headerSize || 22 + nameSize > headerSize) return damaged();
+      name = base.substr(22, nameSize);
+      if (level == 1) {
+        nextExt = Little(base, static_cast<std::size_t>(headerSize) - 2, 2);
+        extAt = at + headerSize;
+      }
+    } else if (level == 2) {
+      headerSize = Little(fixed, 0, 2);
+      nextExt = Little(fixed, 24, 2);
+      extAt = at + 26;
+    } else if (level == 3) {
+      sizeWidth = 4;
+      headerSize = Little(fixed, 24, 4);
+      nextExt = Little(fixed, 28, 4);
+      extAt = at + 32;
+    } else {
+      return damaged();
+    }
+    if (level >= 2 && headerSize < extAt - at) return damaged();
+    std::uint64_t extBytes = 0;
+    for (int count = 0; nextExt != 0; ++count) {
+      if (nextExt < static_cast<std::size_t>(1 + sizeWidth) || count > 1000) return damaged();
+      const std::string ext = bytes.read(extAt, nextExt);
+      if (ext.size() < nextExt) return damaged();
+      const int type = static_cast<unsigned char>(ext[0]);
+      const std::string data = ext.substr(1, nextExt - 1 - static_cast<std::size_t>(sizeWidth));
+      if (type == 0x01) name = data;
+      if (type == 0x02) dir = data;
+      if (type == 0x50) mode = static_cast<unsigned>(Little(data, 0, 2));
+      extAt += nextExt;
+      extBytes += nextExt;
+      if (level >= 2 && extAt > at + headerSize) return damaged();
+      nextExt = Little(ext, nextExt - static_cast<std::size_t>(sizeWidth), sizeWidth);
+    }
+    // In level 1 the extended headers count as packed data.
+    if (level == 1 && packed < extBytes) return damaged();
+    at += headerSize + packed;
+    for (auto& c : dir) c = c == '\xFF' ? '/' : c;
+    for (auto& c : name) c = c == '\xFF' ? '/' : c;
+    Member m;
+    m.name = dir.empty() ? name : dir + (dir.back() == '/' ? "" : "/") + name;
+    if ((mode & 0xF000) == 0xA000 || m.name.find('|') != std::string::npos) {
+      m.kind = Member::Kind::Link;  // kept with the directory method
+      const auto bar = m.name.find('|');
+      if (bar != std::string::npos) {
+        m.linkTarget = m.name.substr(bar + 1);
+        m.name.resize(bar);
+      }
+    } else if (method == "-lhd-") {
+      m.kind = Member::Kind::Directory;
+    }
+    list.members.push_back(m);
+  }
+  list.ok = true;
+  return list;
+}
+
 class LzhBackend : public Backend {
  public:
   std::vector<HostNeed> needs(Operation operation) const override {
@@ -82,11 +175,21 @@ class LzhBackend : public Backend {
         if (++rules == 1) column = line.find_last_of(' ') + 1;
         continue;
       }
-      if (rules == 1 && line.size() > column) r.names.push_back(line.substr(column));
+      if (rules != 1 || line.size() <= column) continue;
+      std::string name = line.substr(column);
+      // A link shows its target: "lnk -> target".
+      if (line.starts_with("l") && name.find(" -> ") != std::string::npos) {
+        name.resize(name.find(" -> "));
+      }
+      r.names.push_back(name);
     }
     r.ok = rules == 2;
     if (!r.ok) r.error = "not an LZH archive, or damaged";
     return r;
+  }
+
+  MemberList members(const std::string& archive, const Request&) override {
+    return ReadLzhMembers(archive);
   }
 
   ToolResult extract(const std::string& archive, const Request& request,
@@ -129,7 +232,7 @@ class LzhBackend : public Backend {
       argv.insert(argv.end(), batch.begin(), batch.end());
       HostRun run = RunHostTool(argv, stage);
       r.output += CleanOutput(run.output);
-      if (!run.started || run.timedOut || run.capped || run.interrupted) {
+      if (!run.started || run.stopped()) {
         r.error = RunFailure(run, "jlha");
         return r;
       }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dos_paths.h"
+#include "guard.h"
 #include "host_tool.h"
 #include "operations.h"
 #include "request.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   InstallInterruptHandlers();
+  StartGuard();
   LoadDriveTable();
   const int code = CarryOut(*parsed.request);
   return Interrupted() ? 1 : code;

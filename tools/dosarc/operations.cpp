@@ -71,12 +71,12 @@ std::string CheckUnpacked(const Backend& backend, const std::vector<std::string>
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    present.insert(backend.comparable(std::filesystem::relative(it->path(), dir, ec).string()));
+    present.insert(backend.comparable(it->path().lexically_relative(dir).string()));  // links unresolved
   }
   for (std::string name : names) {
     while (!name.empty() && name.back() == '/') name.pop_back();
     if (!name.empty() && present.count(backend.comparable(name)) == 0) {
-      return name + " was not unpacked";
+      return Visible(name) + " was not unpacked";
     }
   }
   return {};
@@ -111,11 +111,22 @@ int Test(Backend& backend, const Request& request) {
   return 0;
 }
 
+// Reads the members and refuses an archive that must not be unpacked here, before any
+// tool unpacks it; "" when it may be.
+std::string Vetted(Backend& backend, const std::string& archive, const Request& request) {
+  const MemberList list = backend.members(archive, request);
+  if (!list.ok) return list.error;
+  return RefusedMembers(backend, list.members);
+}
+
 int Unpack(Backend& backend, const Request& request) {
   const HostFile archive = ReadableArchive(request);
   if (!archive.error.empty()) return Failed(archive.error);
   const HostFile dest = ResolveDirectory(request.destination);
   if (!dest.error.empty()) return Failed(dest.error);
+  if (std::string refused = Vetted(backend, archive.path, request); !refused.empty()) {
+    return Failed(refused + ". Nothing was unpacked");
+  }
   WorkDir work(dest.path);
   if (!work.ok()) return Failed(work.error());
   const ToolResult r = backend.extract(archive.path, request, work.path());
@@ -128,6 +139,7 @@ int Unpack(Backend& backend, const Request& request) {
   if (std::string missing = CheckUnpacked(backend, listed.names, work.path()); !missing.empty()) {
     return Failed(missing + ". Nothing was unpacked");
   }
+  if (Interrupted()) return Failed("interrupted. Nothing was unpacked");
   const Placement placed = PlaceFiles(work.path(), dest.path, request.withDirectories,
                                       request.overwrite);
   for (const auto& note : placed.notes) Say(note);
@@ -146,13 +158,18 @@ int Pack(Backend& backend, const Request& request) {
     return Failed(ShownName(target.path) + " exists and is not " + Kind(request.format) +
                   "; it was left as it was");
   }
-  const Selection selection = SelectSources(request, {target.path});
+  Selection selection = SelectSources(request, {target.path});
   if (!selection.error.empty()) return Failed(selection.error);
+  std::vector<std::string> notes;
+  if (std::string failure = backend.adjustStoredNames(selection.files, notes); !failure.empty()) {
+    return Failed(failure + ". The archive was not made");
+  }
+  for (const auto& note : notes) Say(note);
   std::map<std::string, std::string> stored;  // lower-case stored name -> host path
   for (const auto& f : selection.files) {
     const auto [it, fresh] = stored.emplace(Lower(backend.storedName(f)), f.hostPath);
     if (!fresh) {
-      return Failed("two files would be stored under one name, " + backend.storedName(f) +
+      return Failed("two files would be stored under one name, " + Visible(backend.storedName(f)) +
                     ": " + ShownName(it->second) + " and " + ShownName(f.hostPath) +
                     " (keep the paths, or pack them apart)");
     }
@@ -170,11 +187,12 @@ int Pack(Backend& backend, const Request& request) {
     ShowTail(made);
     return Failed(made.error + ". The archive was not made");
   }
-  const ToolResult listed = backend.names(building, request);
+  // By the names the archive itself holds: a tool's listing may show some in its own way.
+  const MemberList listed = backend.members(building, request);
   std::set<std::string> inside;
-  for (const auto& n : listed.names) inside.insert(backend.comparable(n));
+  for (const auto& m : listed.members) inside.insert(Lower(m.name));
   for (const auto& f : selection.files) {
-    if (!listed.ok || inside.count(backend.comparable(backend.storedName(f))) == 0) {
+    if (!listed.ok || inside.count(Lower(backend.storedName(f))) == 0) {
       ShowTail(made);
       return Failed(ShownName(f.hostPath) + " did not get into the archive. The archive was not made");
     }
@@ -203,6 +221,9 @@ int SelfExtract(Backend& backend, const Request& request) {
   name = Lower(name.substr(0, name.find('.'))) + ".exe";
   const std::string target = (dest.path == "/" ? "" : dest.path) + "/" + name;
   if (Exists(target)) return Failed(ShownName(target) + " exists; it was not overwritten");
+  if (std::string refused = Vetted(backend, archive.path, request); !refused.empty()) {
+    return Failed(refused + ". No program was made");
+  }
   WorkDir work(dest.path);
   if (!work.ok()) return Failed(work.error());
   const std::string program = work.path() + "/work.exe";

@@ -110,7 +110,7 @@ Selection SelectSources(const Request& request, const std::set<std::string>& exc
     Walk walk{request, excluded, mask, exactName, selection.files};
     WalkDirectory(walk, dir.path, storedDir);
     if (selection.files.size() == before) {
-      selection.error = "No files found matching " + vardeno::Cp865ToUtf8(source);
+      selection.error = "No files found matching " + ShownDos(source);
       return selection;
     }
   }

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "dos_paths.h"
+#include "guard.h"
 
 namespace dosarc {
 
@@ -90,7 +91,8 @@ struct Target {
 }  // namespace
 
 WorkDir::WorkDir(const std::string& parent) {
-  std::string pattern = (parent == "/" ? "" : parent) + "/.dosarc-XXXXXX";
+  GuardWorkDirsIn(parent);
+  std::string pattern = (parent == "/" ? "" : parent) + "/" + WorkDirPrefix() + "XXXXXX";
   if (::mkdtemp(pattern.data()) != nullptr) {
     path_ = pattern;
   } else {
@@ -117,7 +119,7 @@ Placement PlaceFiles(const std::string& staged, const std::string& destination,
   Placement result;
   const Tree tree = ListTree(staged);
   for (const auto& other : tree.others) {
-    result.notes.push_back("Skipped (not a plain file): " + other);
+    result.notes.push_back("Skipped (not a plain file): " + Visible(other));
   }
   std::vector<Target> targets;
   std::map<std::string, std::string> taken;  // lower-case target -> archive name
@@ -126,8 +128,9 @@ Placement PlaceFiles(const std::string& staged, const std::string& destination,
     std::string wanted = withDirectories ? rel : rel.substr(rel.find_last_of('/') + 1);
     const auto [it, fresh] = taken.emplace(Lower(wanted), rel);
     if (!fresh) {
-      result.error = "Two files of the archive would both be written as " + wanted + ": " +
-                     it->second + " and " + rel + ". Nothing was unpacked.";
+      result.error = "Two files of the archive would both be written as " + Visible(wanted) +
+                     ": " + Visible(it->second) + " and " + Visible(rel) +
+                     ". Nothing was unpacked.";
       return result;
     }
     // Walk the destination as DOS would see it: names match without regard to case.

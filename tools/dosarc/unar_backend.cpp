@@ -1,5 +1,7 @@
 // ZOO, PAK and RAR, which this machine can read but not make: lsar lists and tests, unar
 // unpacks (unrar-free exits 0 on a missing destination and on damaged stored data).
+#include <nlohmann/json.hpp>
+
 #include "backend.h"
 
 namespace dosarc {
@@ -77,6 +79,50 @@ class UnarBackend : public Backend {
       if (!lines[i].empty()) r.names.push_back(lines[i]);
     }
     return r;
+  }
+
+  // "lsar -j" names every entry as unar will see it, in JSON, bytes and all.
+  MemberList members(const std::string& archive, const Request& request) override {
+    std::vector<std::string> argv{kLsar, "-j"};
+    AddPassword(argv, request);
+    argv.push_back(archive);
+    HostLimits limits;
+    limits.outputBytes = 256u << 20;
+    HostRun run = RunHostTool(argv, "", limits);
+    MemberList list;
+    if (!run.succeeded()) {
+      list.error = UnarFailure(run, request);
+      return list;
+    }
+    const auto json = nlohmann::json::parse(run.output, nullptr, false);
+    if (json.is_discarded() || !json.contains("lsarContents") ||
+        !json["lsarContents"].is_array()) {
+      list.error = "lsar gave a listing this stand-in cannot read";
+      return list;
+    }
+    // Flags come as numbers; a link's target is not in the listing.
+    const auto flag = [](const nlohmann::json& entry, const char* key) {
+      if (!entry.contains(key)) return false;
+      const auto& v = entry[key];
+      return v.is_boolean() ? v.get<bool>() : v.is_number() && v.get<double>() != 0;
+    };
+    for (const auto& entry : json["lsarContents"]) {
+      Member m;
+      if (!entry.contains("XADFileName") || !entry["XADFileName"].is_string()) {
+        list.error = "an entry of the archive has a name lsar cannot give";
+        return list;
+      }
+      m.name = entry["XADFileName"].get<std::string>();
+      m.encrypted = flag(entry, "XADIsEncrypted");
+      if (flag(entry, "XADIsDirectory")) {
+        m.kind = Member::Kind::Directory;
+      } else if (flag(entry, "XADIsLink")) {
+        m.kind = Member::Kind::Link;
+      }
+      list.members.push_back(m);
+    }
+    list.ok = true;
+    return list;
   }
 
   ToolResult extract(const std::string& archive, const Request& request,

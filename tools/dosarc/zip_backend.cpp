@@ -39,6 +39,77 @@ std::string UnzipFailure(const HostRun& run) {
   return RunFailure(run, "unzip");
 }
 
+// The members as the central directory names them: found from the end record (or its
+// ZIP64 form), one "PK\1\2" entry a member. A link is a Unix-made entry whose mode says
+// so; its target is its data, read when stored.
+MemberList ReadZipMembers(const std::string& archive) {
+  constexpr std::uint64_t kMaxTail = 22 + 65535;
+  MemberList list;
+  ArchiveBytes bytes(archive);
+  const auto damaged = [&list] {
+    list.members.clear();
+    list.error = "the archive is damaged or cut short";
+    return list;
+  };
+  if (!bytes.ok()) {
+    list.error = "the archive cannot be opened";
+    return list;
+  }
+  const std::uint64_t tailAt = bytes.size() > kMaxTail ? bytes.size() - kMaxTail : 0;
+  const std::string tail = bytes.read(tailAt, static_cast<std::size_t>(bytes.size() - tailAt));
+  const auto end = tail.rfind("PK\x05\x06");
+  if (end == std::string::npos || end + 22 > tail.size()) return damaged();
+  std::uint64_t count = Little(tail, end + 10, 2);
+  std::uint64_t dirSize = Little(tail, end + 12, 4);
+  std::uint64_t dirAt = Little(tail, end + 16, 4);
+  std::uint64_t endAt = tailAt + end;
+  if (count == 0xFFFF || dirSize == 0xFFFFFFFF || dirAt == 0xFFFFFFFF) {
+    if (end < 20 || tail.compare(end - 20, 4, "PK\x06\x07") != 0) return damaged();
+    endAt = Little(tail, end - 20 + 8, 8);
+    const std::string end64 = bytes.read(endAt, 56);
+    if (end64.size() < 56 || end64.compare(0, 4, "PK\x06\x06") != 0) return damaged();
+    count = Little(end64, 32, 8);
+    dirSize = Little(end64, 40, 8);
+    dirAt = Little(end64, 48, 8);
+  }
+  // Bytes put in front of the archive (a self-extractor's stub) move the directory.
+  if (dirSize > endAt) return damaged();
+  const std::uint64_t shift = endAt - dirSize - std::min(dirAt, endAt - dirSize);
+  dirAt = endAt - dirSize;
+  std::uint64_t at = dirAt;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::string entry = bytes.read(at, 46);
+    if (entry.size() < 46 || entry.compare(0, 4, "PK\x01\x02") != 0) return damaged();
+    const std::size_t nameSize = Little(entry, 28, 2);
+    const std::size_t extraSize = Little(entry, 30, 2);
+    const std::size_t commentSize = Little(entry, 32, 2);
+    Member m;
+    m.name = bytes.read(at + 46, nameSize);
+    if (m.name.size() < nameSize) return damaged();
+    m.encrypted = (Little(entry, 8, 2) & 1) != 0;
+    const bool unix = (Little(entry, 4, 2) >> 8) == 3;
+    const unsigned mode = static_cast<unsigned>(Little(entry, 38, 4) >> 16);
+    if (!m.name.empty() && (m.name.back() == '/' || (unix && (mode & 0xF000) == 0x4000))) {
+      m.kind = Member::Kind::Directory;
+    } else if (unix && (mode & 0xF000) == 0xA000) {
+      m.kind = Member::Kind::Link;
+      const std::uint64_t packed = Little(entry, 20, 4);
+      const std::uint64_t local = Little(entry, 42, 4) + shift;
+      const std::string head = bytes.read(local, 30);
+      if (Little(entry, 10, 2) == 0 && !m.encrypted && packed < 4096 && head.size() == 30) {
+        m.linkTarget = bytes.read(local + 30 + Little(head, 26, 2) + Little(head, 28, 2),
+                                  static_cast<std::size_t>(packed));
+      }
+    } else if (unix && (mode & 0xF000) != 0 && (mode & 0xF000) != 0x8000) {
+      m.kind = Member::Kind::Other;  // devices, pipes
+    }
+    list.members.push_back(m);
+    at += 46 + nameSize + extraSize + commentSize;
+  }
+  list.ok = true;
+  return list;
+}
+
 class ZipBackend : public Backend {
  public:
   std::vector<HostNeed> needs(Operation operation) const override {
@@ -87,6 +158,10 @@ class ZipBackend : public Backend {
     return r;
   }
 
+  MemberList members(const std::string& archive, const Request&) override {
+    return ReadZipMembers(archive);
+  }
+
   ToolResult extract(const std::string& archive, const Request& request,
                      const std::string& dir) override {
     std::vector<std::string> argv{kUnzip, "-q", "-o"};  // -o: the work directory is ours
@@ -127,6 +202,18 @@ class ZipBackend : public Backend {
   ToolResult selfExtractor(const std::string& archive, const Request& request,
                            const std::string& program, const std::string&) override {
     ToolResult r;
+    const MemberList list = ReadZipMembers(archive);
+    if (!list.ok) {
+      r.error = list.error;
+      return r;
+    }
+    for (const auto& m : list.members) {
+      if (m.encrypted) {
+        r.error = "this machine's unzipsfx cannot unpack files protected by a password, so "
+                  "no program was made of " + ShownName(archive);
+        return r;
+      }
+    }
     {
       std::ofstream out(program, std::ios::binary);
       std::ifstream stub(kUnzipSfx, std::ios::binary);

@@ -1,6 +1,7 @@
 #include "app/operations/archiver_runner.h"
 
 #include <string>
+#include <utility>
 
 #include "app/shell/run.h"
 #include "model/archiver_table.h"
@@ -14,7 +15,7 @@ using namespace literals;
 
 namespace {
 
-// What DOS's loader took of the program path and of the command tail.
+// The most DOS's loader takes of the program path and of the command tail.
 constexpr std::size_t kProgramPathLimit = 79;
 constexpr std::size_t kCommandTailLimit = 126;
 constexpr std::size_t kExeNameLimit = 40;
@@ -61,6 +62,44 @@ void ReportFailedStart(Run& run, int code) {
   Beep(run, 1000, 100);
 }
 
+// What did not fit, in the words of the run screen. A builder cuts its line at 140, so
+// the length itself may be unknown: only the limit is named.
+struct CutText {
+  std::string_view what;
+  std::string_view advice[2];
+};
+constexpr CutText kProgramTooLong{
+    "Stien til pakkeprogrammet er over 79 karaktere lang."_cp,
+    {"Check menuen <KATALOG> <PRG.EXE>, her skal"_cp,
+     "stien til pakkeprogrammerne være kortere"_cp}};
+constexpr CutText kTailTooLong{
+    "Kommandolinien er over 126 karaktere lang."_cp,
+    {"Vælg kortere stier i <FRA> og <TIL>."_cp,
+     "Se hele kommandolinien med <F2> i menuen."_cp}};
+
+void ReportCutCommand(Run& run, const CutText& cut) {
+  TextLayer& text = run.text;
+  text.writeLine();
+  text.writeLine(cut.what);
+  text.writeLine("Pakkeprogrammet er ikke startet!");
+  text.writeLine();
+  for (const std::string_view line : cut.advice) text.writeLine(line);
+  Beep(run, 500, 100);
+  Beep(run, 1000, 100);
+}
+
+template <class Action>
+class ScopeExit {
+ public:
+  explicit ScopeExit(Action action) : action_(std::move(action)) {}
+  ~ScopeExit() { action_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  Action action_;
+};
+
 }  // namespace
 
 std::vector<std::string_view> DosErrorText(int code) {
@@ -81,16 +120,21 @@ std::vector<std::string_view> DosErrorText(int code) {
 bool RunArchiver(Run& run, std::string_view exeName) {
   TextLayer& text = run.text;
   const std::string program =
-      (run.setup.ProgramDir.str() + std::string(exeName.substr(0, kExeNameLimit)))
-          .substr(0, kProgramPathLimit);
+      run.setup.ProgramDir.str() + std::string(exeName.substr(0, kExeNameLimit));
+  const std::string_view tail = run.CommandLine.view();
   text.textBackground(0);
   text.textColour(9);
   text.setWindow(1, 1, kScreenColumns, kScreenRows);
   text.clear();
-  const int code = RunChildProgram(run.drives, program,
-                                   run.CommandLine.view().substr(0, kCommandTailLimit), text,
-                                   run.console);
-  if (code != 0) {
+  // DOS's loader cut what did not fit, and a cut can land just after a backslash of the
+  // destination: such a command is not run at all. A builder's own cut at 140 leaves a
+  // tail over 126, so this catches that too.
+  if (program.size() > kProgramPathLimit) {
+    ReportCutCommand(run, kProgramTooLong);
+  } else if (tail.size() > kCommandTailLimit) {
+    ReportCutCommand(run, kTailTooLong);
+  } else if (const int code = RunChildProgram(run.drives, program, tail, text, run.console);
+             code != 0) {
     ReportFailedStart(run, code);
   } else {
     Beep(run, 600, 100);
@@ -101,26 +145,33 @@ bool RunArchiver(Run& run, std::string_view exeName) {
 
 void RunPack(Run& run) {
   SetupRecord& r = run.setup;
+  // Put back also when the run is ended from outside, so that what is saved then is the
+  // user's mask.
+  const ScopeExit putBack([&r] {
+    if (r.Method == kArj && r.FileMask.empty()) r.FileMask = "*.*";
+    if (r.Method == kDwc && r.FileMask == "/s") r.FileMask = "*.*";
+  });
   if (r.Method == kDwc) r.FileMask = "/s";
   if (r.Method == kArj && r.FileMask == "*.*") r.FileMask.clear();
   run.CommandLine = PackTail(r);
   RunArchiver(run, run.ArchiverExe);
-  if (r.Method == kArj && r.FileMask.empty()) r.FileMask = "*.*";
-  if (r.Method == kDwc && r.FileMask == "/s") r.FileMask = "*.*";
 }
 
 void RunUnpack(Run& run) {
   SetupRecord& r = run.setup;
   const ShortString<80> toPath = r.ToPath;
   const ShortString<80> archiveName = r.ArchiveName;
-  if (r.Method == kLha) r.ToPath.cutTo(3);
+  const ScopeExit putBack([&] {
+    r.ArchiveName = archiveName;
+    r.ToPath = toPath;
+  });
+  // Lha gets the whole destination, as the panel shows it: cut to its drive, the paths
+  // stored in the archive would decide where on the machine the files land.
   if (r.Method == kZoo) r.ToPath.clear();
   if (r.Method == kDwc) r.ArchiveName.append(".dwc/s");
   if (r.Method == kUc2) r.ToPath = "#" + r.ToPath.str();
   run.CommandLine = UnpackTail(r);
   RunArchiver(run, run.ArchiverExe);
-  r.ArchiveName = archiveName;
-  r.ToPath = toPath;
 }
 
 }  // namespace vardeno

@@ -15,7 +15,8 @@ std::vector<std::string_view> DosErrorText(int code);
 
 // Runs ProgramDir + exeName (its first 40 characters) with CommandLine as the tail, on a
 // cleared screen in light blue on black; reports a failed start, beeps, and waits for a
-// key. False when that key was Esc.
+// key. False when that key was Esc. A path over 79 or a tail over 126 characters, which DOS
+// would have cut, runs nothing: the screen says so instead.
 bool RunArchiver(Run& run, std::string_view exeName);
 
 // The pack command line of the current archiver into CommandLine, and its run; FileMask is

@@ -77,11 +77,18 @@ void From(Run& run) {
   }
 }
 
+// False after Esc in its wait.
+bool ZooNotice(Run& run) {
+  const bool proceed = UnpackNotice(run, 2);
+  CloseWindow(run, run.windows.HelpWindow);
+  run.ZooNoticeShown = true;
+  return proceed;
+}
+
 void To(Run& run) {
   SetupRecord& r = run.setup;
   if (r.Method == kZoo) {
-    UnpackNotice(run, 2);
-    CloseWindow(run, run.windows.HelpWindow);
+    ZooNotice(run);
     r.ToPath = std::string(1, run.HomeDir.empty() ? 'c' : run.HomeDir.at(1)) + ":\\";
     return;
   }
@@ -127,6 +134,8 @@ void ShowFile(Run& run) {
 void Start(Run& run) {
   SetupRecord& r = run.setup;
   bool proceed = true;
+  // Zoo picked after Til: the panel still shows that Til, but the files go elsewhere.
+  if (r.Method == kZoo && !run.ZooNoticeShown) proceed = ZooNotice(run);
   if (r.PasswordOn == 1 && MethodIsOneOf(r, {kZip, kArj, kArc, kPak, kRar, kDwc})) {
     proceed = PasswordEntry(run);
   }

@@ -70,6 +70,21 @@ void Shutdown(Run& run) {
   run.text.write("Start uden opstartsbillede tast: \"vardeno /s\""_cp);
 }
 
+// A hang-up or SIGTERM ends the run where it stands: the record is saved as at the orderly
+// end, so that a closed terminal loses nothing and leaves no empty file. Only while the
+// file is open: not before the record was read, nor after the configuration error. The
+// temporary changes of a run are undone by the unwinding; a path may keep the backslash
+// its pull-down added, which the pull-downs add again anyway.
+void SaveAtEnding(Run& run) {
+  if (!run.ConfigFile.isOpen()) return;
+  try {
+    SaveConfig(run);
+  } catch (const ProgramExit& failure) {
+    // reported on the screen, which the end does not show: the earlier file stays
+    ShowRunTimeError(run, failure.report);
+  }
+}
+
 [[noreturn]] void ShowConfigError(Run& run) {
   TextLayer& text = run.text;
   text.clear();
@@ -150,6 +165,7 @@ int RunProgram(Run& run, const ProgramSetup& setup) {
     Shutdown(run);
   } catch (const ProgramExit& exit) {
     exitCode = exit.exitCode;
+    if (exit.signal != 0) SaveAtEnding(run);
     if (!exit.report.empty()) ShowRunTimeError(run, exit.report);
   }
   run.ConfigFile.close();

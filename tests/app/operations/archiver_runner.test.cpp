@@ -26,6 +26,11 @@ using namespace literals;
 const fs::path kRecorder = fs::path(VARDENO_BUILD_DIR) / "fixtures" / "child_recorder";
 constexpr const char* kPrompt = "Tryk på <Enter> for, at vende tilbage til Vardeno!";
 
+std::string Trimmed(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
 std::vector<std::string> Words(std::string_view tail) {
   std::vector<std::string> words;
   std::istringstream in{std::string(tail)};
@@ -159,11 +164,12 @@ TEST_F(ArchiverRun, TemporaryChangesAreUndoneExceptTheDwcMask) {
   EXPECT_EQ(Tail(), "ar a:ny c:\\/s");
   EXPECT_EQ(run.setup.FileMask, "*.*");  // the mask "*.bat" is gone
 
+  // Lha gets the whole destination, not its drive alone.
   Load(kLha);
   run.setup.ToPath = "c:\\spil\\";
   scripted.enter();
   RunUnpack(run);
-  EXPECT_EQ(Recorded("arg"), (std::vector<std::string>{"x", "/rxplcdm", "c:\\ny", "c:\\"}));
+  EXPECT_EQ(Recorded("arg"), (std::vector<std::string>{"x", "/rxplcdm", "c:\\ny", "c:\\spil\\"}));
   EXPECT_EQ(run.setup.ToPath, "c:\\spil\\");
 
   Load(kZip);
@@ -185,14 +191,32 @@ TEST_F(ArchiverRun, ATailIsNeverGivenToAShell) {
   }
 }
 
-TEST_F(ArchiverRun, TheTailIsCutAt126AndThePathAt79) {
-  const std::string first(120, 'a');
-  run.CommandLine = first + " bcdefghijklmnopq";  // 137 characters
+// A cut could end just after a backslash of the destination: what would be cut is not run.
+TEST_F(ArchiverRun, ATailOver126OrAPathOver79RunsNothingAndSaysSo) {
+  const std::string full(126, 'a');
+  run.CommandLine = full;
   scripted.enter();
   RunArchiver(run, "ha.exe");
-  EXPECT_EQ(Recorded("arg"), (std::vector<std::string>{first, "bcdef"}));
+  EXPECT_EQ(Recorded("arg"), std::vector<std::string>{full});
 
-  // A directory of 73 characters and "ha.exeXYZ": the 79 characters end with "ha.exe".
+  fs::remove(record);
+  run.CommandLine = full + "b";
+  scripted.tones.clear();
+  scripted.esc();
+  EXPECT_FALSE(RunArchiver(run, "ha.exe")) << "Esc at the prompt";
+  EXPECT_FALSE(fs::exists(record)) << "nothing runs";
+  const std::vector<std::string> tailRows = {
+      "", "Kommandolinien er over 126 karaktere lang.", "Pakkeprogrammet er ikke startet!",
+      "", "Vælg kortere stier i <FRA> og <TIL>.", "Se hele kommandolinien med <F2> i menuen."};
+  for (std::size_t i = 0; i < tailRows.size(); ++i) {
+    EXPECT_EQ(Trimmed(ScreenRow(static_cast<int>(i) + 1)), tailRows[i]) << "row " << i + 1;
+  }
+  EXPECT_EQ(ScreenAttribute(1, 2), 0x09);
+  ExpectPrompt();
+  EXPECT_EQ(scripted.tones, (std::vector<RecordedTone>{{500, 100}, {1000, 100}}));
+  EXPECT_EQ(run.CommandLine.str(), full + "b") << "the line stays for F2";
+
+  // The program path: 79 characters run, 80 do not.
   fs::path deep = dir.path();
   std::string dos = "d:\\";
   for (int i = 0; i < 7; ++i) {
@@ -204,12 +228,21 @@ TEST_F(ArchiverRun, TheTailIsCutAt126AndThePathAt79) {
   ASSERT_EQ(dos.size(), 73u);
   fs::create_directories(deep);
   fs::create_symlink(kRecorder, deep / "ha.exe");
+  fs::create_symlink(kRecorder, deep / "ha.exeX");
   run.setup.ProgramDir = dos;
-  fs::remove(record);
   run.CommandLine = "x";
   scripted.enter();
-  RunArchiver(run, "ha.exeXYZ");
+  RunArchiver(run, "ha.exe");
   EXPECT_EQ(Recorded("name"), std::vector<std::string>{"ha.exe"});
+  fs::remove(record);
+  scripted.enter();
+  RunArchiver(run, "ha.exeX");
+  EXPECT_FALSE(fs::exists(record)) << "nothing runs";
+  EXPECT_EQ(Trimmed(ScreenRow(2)), "Stien til pakkeprogrammet er over 79 karaktere lang.");
+  EXPECT_EQ(Trimmed(ScreenRow(3)), "Pakkeprogrammet er ikke startet!");
+  EXPECT_EQ(Trimmed(ScreenRow(5)), "Check menuen <KATALOG> <PRG.EXE>, her skal");
+  EXPECT_EQ(Trimmed(ScreenRow(6)), "stien til pakkeprogrammerne være kortere");
+  ExpectPrompt();
 }
 
 TEST_F(ArchiverRun, ASuccessfulRunBeepsOnceAndWaitsUnderTheChildsOutput) {

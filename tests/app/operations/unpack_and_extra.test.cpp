@@ -75,8 +75,36 @@ TEST_F(Menus, LhaUnpackWithoutDirectoriesAsksEveryTime) {
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
   ASSERT_EQ(archivers.runs().size(), 1u);
-  EXPECT_EQ(lastRun(), (Words{"lha.exe", "e", "/rxplcdm", "c:\\ny", "c:\\"}));
+  // The whole destination, as the panel shows it; not its drive alone.
+  EXPECT_EQ(lastRun(), (Words{"lha.exe", "e", "/rxplcdm", "c:\\ny", "c:\\spil\\"}));
   EXPECT_EQ(ReadFile(program.configPath()).substr(844, 9), std::string("\x08" "c:\\spil\\", 9));
+}
+
+// DOS would cut such a tail at 126, part-way through the destination.
+TEST_F(Menus, AnUnpackTooLongForDosRunsNothingAndF2StillShowsIt) {
+  std::string from = "c:\\";
+  for (int i = 0; i < 5; ++i) from += "kilde" + std::to_string(i) + "ab\\";
+  std::string to = "c:\\";
+  for (int i = 0; i < 8; ++i) to += "til" + std::to_string(i) + "abcd\\";
+  to += "ud\\";
+  ASSERT_EQ(to.size(), 78u);
+  configure([&](SetupRecord& r) {
+    r.FromDir = from;
+    r.ToPath = to;
+  });
+  const std::string tail = "-d -^ " + from + "ny " + to;
+  ASSERT_GT(tail.size(), 126u);
+  program.console.keys("R").keys("S").enter().check([] {
+    EXPECT_EQ(ScreenText(1, 2, 42), "Kommandolinien er over 126 karaktere lang.");
+    EXPECT_EQ(ScreenText(1, 3, 32), "Pakkeprogrammet er ikke startet!");
+    EXPECT_EQ(ScreenText(28, 25, 50), "Tryk på <Enter> for, at vende tilbage til Vardeno!");
+  });
+  program.console.enter();
+  program.console.check([] { EXPECT_EQ(ScreenText(9, 8, 7), "│ Start"); });  // back in Udpak
+  program.console.extended(60).check([&] { EXPECT_EQ(ScreenText(5, 23, 60), tail.substr(70, 60)); });
+  program.console.esc().keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(archivers.runs().empty());
 }
 
 TEST_F(Menus, SeFilListsATypedArchiveWithTheListSwitch) {
@@ -98,6 +126,35 @@ TEST_F(Menus, ZooTilNamesTheProgramsOwnDrive) {
   program.console.check([&] { EXPECT_EQ(program.current().setup.ToPath, "c:\\"); });
   program.console.keys("Q");
   ASSERT_EQ(program.run(), 0);
+}
+
+// Zoo unpacks where the program runs: whoever picks it after Til learns so before the run.
+TEST_F(Menus, ZooPickedAfterTilShowsTheZooNoticeAtStart) {
+  configure([](SetupRecord& r) { r.ToPath = "c:\\ud\\"; });
+  const auto notice = [](bool shown) {
+    return [shown] { EXPECT_EQ(ScreenText(17, 20, 35) == "  Man kan ikke vælge Til med Zoo.  ", shown); };
+  };
+  program.console.keys("R").keys("T");
+  typeIt();
+  program.console.enter();                   // Til: c:\ud\ as it stands
+  program.console.right().keys("P").left();  // Metode: Zoo; back to Udpak
+  // Start: the notice, the options dialog, the two seconds, the prompt.
+  program.console.keys("S").check(notice(true)).check([this] {
+    EXPECT_TRUE(archivers.runs().empty()) << "the notice comes before the run";
+  });
+  program.console.enter().enter().enter().enter();
+  // Shown since Zoo became the method: the next Start goes straight to the options.
+  program.console.keys("S").check(notice(false)).check([] {
+    EXPECT_EQ(ScreenText(32, 7, 1), "►");
+  });
+  program.console.esc();
+  // Zip and Zoo again: the notice again, and Esc in its wait runs nothing.
+  program.console.right().keys("F").keys("P").left();
+  program.console.keys("S").check(notice(true)).esc();
+  program.console.keys("Q");
+  ASSERT_EQ(program.run(), 0);
+  ASSERT_EQ(archivers.runs().size(), 1u);
+  EXPECT_EQ(lastRun(), (Words{"Zoo.exe", "xS", "c:\\ny"}));
 }
 
 TEST_F(Menus, CrcTestOfATypedZipRunsPkunzipT) {
