@@ -3,7 +3,8 @@
 // the cursor moved. Gives the figure to hold the terminal renderer's bytes per key against.
 //
 // Not part of the test suite. Build after the main build, from the repository root:
-//   g++ -std=c++20 -O2 -Isrc bench/line_editor_cells.cpp build/libvardeno_core.a
+//   g++ -std=c++20 -O2 -Isrc bench/line_editor_cells.cpp build/libvardeno_app.a
+//       build/libvardeno_model.a build/libvardeno_ui.a build/libvardeno_platform.a
 //       $(pkg-config --libs vterm) -lutil -o build/line_editor_cells
 // (one command line), then run build/line_editor_cells.
 #include <cstdio>
