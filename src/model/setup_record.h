@@ -21,7 +21,7 @@ struct SetupRecord {
   ShortString<80> ArchiveName;               // 1006
   std::uint8_t SoundOn;                      // 1087: 1 on, 2 off
   std::uint8_t HelpOn;                       // 1088: 1 on, 2 off
-  std::uint8_t Method;                       // 1089: 1..11
+  std::uint8_t Method;                       // 1089: the archiver's row, from 1
   std::uint8_t PasswordOn;                   // 1090: 1 on, 2 off
   Slots<std::uint8_t, 8> Colours;            // 1091..1098
 };

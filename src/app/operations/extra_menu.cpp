@@ -35,10 +35,6 @@ const PullDownMenu kExtraPullDown{
 
 namespace {
 
-// The command that tests an archive's CRCs, by Method.
-constexpr std::string_view kTestSwitches[12] = {
-    "", " -t", " t ", " t ", " VC", " -t", " t ", " T ", " t ", " t ", " T ", " t "};
-
 void DrawPasswordMarker(Run& run) {
   run.text.textColour(run.windows.ExtraMenuWindow.TextColour);
   WriteAt(run, 10, 3, run.setup.PasswordOn == 1 ? " ?" : " -");
@@ -57,15 +53,14 @@ void CrcTest(Run& run) {
     const Browsed browsed = BrowseFiles(run, "Crc test: ", kBrowsePickFile, BrowseStart::FromDir);
     if (!browsed.picked) return;
     run.TargetFile = BrowsedArchiveName(browsed);
-    ArchiveKindFromName(run, browsed.BrowseEntry);
+    TakeArchiveKind(run, ArchiveKindFromName(browsed.BrowseEntry));
   } else if (!TypeTargetFile(run, std::string("Test crc på *."_cp) + run.ArchiveExt.str() + ": ",
                              r.FromDir, 21, true)) {
     return;
   }
-  const int method = r.Method >= 1 && r.Method <= 11 ? r.Method : 0;
-  if (method == kZip) run.ArchiverExe = "pkunzip.exe";
-  if (method == kArc) run.ArchiverExe = "pkunpak.exe";
-  run.CommandLine = kTestSwitches[method];
+  const Archiver* archiver = ArchiverOf(r.Method);
+  if (archiver != nullptr) run.ArchiverExe = archiver->unpackProgram;
+  run.CommandLine = archiver != nullptr ? archiver->testSwitch : std::string_view();
   run.CommandLine.append(" ");
   run.CommandLine.append(run.TargetFile);
   RunArchiver(run, run.ArchiverExe);
