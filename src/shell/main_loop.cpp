@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/drives.h"
 #include "platform/program_exit.h"
+#include "platform/settings_location.h"
 #include "shell/globals.h"
 #include "shell/main_screen.h"
 #include "shell/program_menu.h"
@@ -86,7 +87,8 @@ void StartUp(const ProgramSetup& setup) {
     }
   }
   state.HomeDir = HomeDirFromProgramPath(DosPathOfHost(setup.hostProgramPath));
-  state.HomeHostDir = setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/'));
+  state.ConfigHostPath = SettingsFilePath(setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/')));
+  MakeSettingsDirectory(state.ConfigHostPath);
   state.BrowseStart = 0;
   LoadConfig();
   ApplyColours();

@@ -20,10 +20,13 @@ namespace {
 // Record 0 as the file held it when the run began; none for a file this run created.
 std::optional<SetupRecord> recordOnDisk;
 
-std::string ConfigDosPath() { return state.HomeDir.str() + "vardeno.cfg"; }
+std::string ConfigDosPath() {
+  if (!state.ConfigHostPath.empty()) return DosPathOfHost(state.ConfigHostPath);
+  return state.HomeDir.str() + "vardeno.cfg";
+}
 
 std::string ConfigHostPath() {
-  if (!state.HomeHostDir.empty()) return state.HomeHostDir + "/vardeno.cfg";
+  if (!state.ConfigHostPath.empty()) return state.ConfigHostPath;
   const HostPath resolved = ResolveDosPath(ConfigDosPath());
   if (resolved.ioResult != kIoOk) {
     RunTimeError(resolved.ioResult, "cannot reach the configuration file " + ConfigDosPath());

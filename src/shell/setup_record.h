@@ -1,5 +1,6 @@
 // All settings and current choices: one 1099-byte record, stored as it is in "vardeno.cfg"
-// beside the program. Every field is a byte or a ShortString, so the struct is the file.
+// beside the program or in the user's configuration directory (settings_location.h).
+// Every field is a byte or a ShortString, so the struct is the file.
 #pragma once
 
 #include <array>
@@ -44,8 +45,9 @@ inline constexpr std::size_t kPackPasswordSlot = 9;
 inline constexpr std::size_t kUnpackPasswordSlot = 5;
 
 void SetDefaults();
-// Reads "vardeno.cfg" from HomeDir, or creates it empty and takes the defaults. A file too
-// short for one record shows the configuration error and ends the program.
+// Reads "vardeno.cfg" (at ConfigHostPath, else in HomeDir), or creates it empty and takes
+// the defaults. A file too short for one record shows the configuration error and ends
+// the program.
 void LoadConfig();
 // Writes the record back (no password) and closes the file.
 void SaveConfig();
