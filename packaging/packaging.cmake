@@ -9,6 +9,9 @@
 #   share/vardeno/demo/         the small directory a first Indpak, Start packs
 #   share/man/man1/vardeno.1.gz the manual page
 set(VARDENO_LIB lib/vardeno)
+# Installing and packing build only what is installed (make deb builds it first), not
+# the tests as well.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/vardeno.1.gz
   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/doc/vardeno.1 > ${CMAKE_BINARY_DIR}/vardeno.1.gz
@@ -17,9 +20,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/vardeno.1.gz
 add_custom_target(manual_page ALL DEPENDS ${CMAKE_BINARY_DIR}/vardeno.1.gz)
 
 install(PROGRAMS packaging/vardeno.sh DESTINATION bin RENAME vardeno)
-install(TARGETS vardeno first_record RUNTIME DESTINATION ${VARDENO_LIB})
-install(PROGRAMS $<TARGET_FILE:dosarc> DESTINATION ${VARDENO_LIB})
-# The names as the build made them in prg/.
+install(TARGETS vardeno first_record dosarc RUNTIME DESTINATION ${VARDENO_LIB})
+# The names as the build made them in prg/, links to the one program.
 install(CODE "
   set(prg \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VARDENO_LIB}/prg\")
   file(MAKE_DIRECTORY \${prg})
