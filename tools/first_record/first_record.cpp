@@ -87,14 +87,16 @@ int main(int argc, char** argv) {
   // An empty file is what a first start that never got to save leaves: no record yet.
   const int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return Fail("cannot create " + record + ": " + std::strerror(errno));
-  if (HasRecord(record)) {  // a program that started meanwhile saved its own
+  if (HasRecord(record)) {  // another start got there first
     ::close(fd);
     return 0;
   }
+  // Half a record would be an error at every start: none at all, then.
   const bool written = ::write(fd, &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+  if (!written) (void)::ftruncate(fd, 0);
   if (::close(fd) != 0 || !written) return Fail("cannot write " + record);
-  std::printf("Settings for a first start written to %s:\n"
-              "  archivers %s, Fra %s, Til %s\n",
+  std::printf("First settings of vardeno written to %s:\n"
+              "  archivers %s\n  Fra       %s\n  Til       %s\n",
               record.c_str(), paths[1].c_str(), paths[2].c_str(), paths[3].c_str());
   return 0;
 }
