@@ -13,7 +13,10 @@ for argument; do
   case $argument in -*) first=no ;; esac
 done
 data=${XDG_DATA_HOME:-}
-case $data in /*) ;; *) data=${HOME:-}/.local/share ;; esac
+case $data in
+  /*) ;;
+  *) case ${HOME:-} in /?*) data=$HOME/.local/share ;; *) first=no ;; esac ;;  # no home
+esac
 if [ "$first" = yes ] && [ -t 0 ] && [ -t 1 ]; then
   "$lib/first_record" "$lib/vardeno" "$lib/prg" "$share/demo" "$data/vardeno/packed" || true
 fi

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
+#include <string>
+
 #include "shell/setup_record.h"
 #include "support/program_run.h"
 #include "support/read_only_directory.h"
@@ -14,8 +17,17 @@ namespace fs = std::filesystem;
 
 class UserConfigHome {
  public:
-  explicit UserConfigHome(const fs::path& dir) { ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1); }
-  ~UserConfigHome() { ::unsetenv("XDG_CONFIG_HOME"); }
+  explicit UserConfigHome(const fs::path& dir) {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  }
+  ~UserConfigHome() {
+    if (old_) ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+  }
+
+ private:
+  std::optional<std::string> old_;
 };
 
 TEST(SettingsPlace, AProgramThatMayNotWriteItsDirectoryKeepsTheUsersRecord) {
