@@ -1,6 +1,8 @@
 # The two commands of the README, `make run` and `make test`, and the others.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The nested makes of the build need not say where they are.
+MAKEFLAGS += --no-print-directory
 CONFIGURE = scripts/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # What the program needs to run: itself, the stand-in archivers, its first settings.
 PROGRAM_TARGETS = vardeno dosarc first_record
