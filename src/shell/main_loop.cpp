@@ -87,7 +87,8 @@ void StartUp(const ProgramSetup& setup) {
     }
   }
   state.HomeDir = HomeDirFromProgramPath(DosPathOfHost(setup.hostProgramPath));
-  state.ConfigHostPath = SettingsFilePath(setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/')));
+  state.ConfigHostPath =
+      SettingsFilePath(setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/')));
   MakeSettingsDirectory(state.ConfigHostPath);
   state.BrowseStart = 0;
   LoadConfig();
