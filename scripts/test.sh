@@ -11,8 +11,8 @@ jobs="${2:-8}"
 
 # Compiler progress ("[ 42%] Building ...") is left out; everything else is shown.
 quiet_build() {
-  cmake --build "$1" -j "$jobs" 2>&1 | tee "$1/build.log" | awk -v tty="$tty" -v name="$1" '
-    /^\[ *[0-9]+%\]/ { if (tty) { printf "\r  building %s: %s", name, $1 $2; shown = 1 } next }
+  cmake --build "$1" -j "$jobs" 2>&1 | tee "$1/build.log" | awk -v tty="$tty" '
+    /^\[ *[0-9]+%\]/ { if (tty) { printf "\r  building: %s", $1 $2; shown = 1 } next }
     /^(Scanning dependencies|Consolidate compiler|Built target|gmake|make)/ { next }
     { if (shown) { printf "\n"; shown = 0 } print }
     END { if (shown) printf "\r%60s\r", "" }'
@@ -21,12 +21,12 @@ quiet_build() {
 # One line per tenth of the tests (one line kept up to date on a terminal), the failures
 # with their output, and the closing summary.
 quiet_ctest() {
-  (cd "$1" && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$1/test.log" | awk -v tty="$tty" -v name="$1" '
+  (cd "$1" && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$1/test.log" | awk -v tty="$tty" '
     function progress() {
-      if (tty) printf "\r  tests in %s: %d/%d done, %d failed", name, done, total, failed
+      if (tty) printf "\r  %d/%d tests done, %d failed", done, total, failed
       else if (int(10 * done / total) > step) {
         step = int(10 * done / total)
-        printf "  tests in %s: %d/%d done, %d failed\n", name, done, total, failed
+        printf "  %d/%d tests done, %d failed\n", done, total, failed
       }
     }
     /^Test project / || /^ *Start +[0-9]+: / { next }
@@ -46,12 +46,13 @@ quiet_ctest() {
 }
 
 run() {
-  local dir="$1"
-  shift
+  local title="$1" dir="$2"
+  shift 2
+  echo "$title, in $dir:"
   scripts/configure.sh "$dir" "$@" || return 1
   quiet_build "$dir" || { echo "Building in $dir failed (all of it in $dir/build.log)."; return 1; }
   quiet_ctest "$dir"
 }
 
-run "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
-run "$build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVARDENO_SANITIZE=ON || exit 1
+run "As built for users" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
+run "Under the sanitizers" "$build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVARDENO_SANITIZE=ON || exit 1
