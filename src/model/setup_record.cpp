@@ -13,10 +13,13 @@ namespace vardeno {
 
 namespace {
 
-std::string ConfigDosPath(const ProgramState& state) { return state.HomeDir.str() + "vardeno.cfg"; }
+std::string ConfigDosPath(const ProgramState& state) {
+  if (!state.ConfigHostPath.empty()) return DosPathOfHost(state.drives, state.ConfigHostPath);
+  return state.HomeDir.str() + "vardeno.cfg";
+}
 
 std::string ConfigHostPath(const ProgramState& state) {
-  if (!state.HomeHostDir.empty()) return state.HomeHostDir + "/vardeno.cfg";
+  if (!state.ConfigHostPath.empty()) return state.ConfigHostPath;
   const HostPath resolved = ResolveDosPath(state.drives, ConfigDosPath(state));
   if (resolved.ioResult != kIoOk) {
     RunTimeError(resolved.ioResult, "cannot reach the configuration file " + ConfigDosPath(state));

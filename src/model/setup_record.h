@@ -1,5 +1,6 @@
 // All settings and current choices: one 1099-byte record, stored as it is in "vardeno.cfg"
-// beside the program. Every field is a byte or a ShortString, so the struct is the file.
+// beside the program or in the user's configuration directory (settings_location.h).
+// Every field is a byte or a ShortString, so the struct is the file.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +44,7 @@ enum class ConfigLoad {
   None,      // no settings: the file was missing (now created empty) or empty; the defaults
   TooShort,  // a file of 1 to 1098 bytes: the configuration error
 };
-// Reads "vardeno.cfg" from HomeDir into the record, or creates it empty and takes the
+// Reads "vardeno.cfg" (at ConfigHostPath, else in HomeDir) into the record, or creates it empty and takes the
 // defaults. The file stays open for SaveConfig. One that is there but cannot be opened for
 // writing stops the program with the run-time error report.
 ConfigLoad LoadConfig(ProgramState& state);

@@ -10,6 +10,7 @@
 #include "model/setup_record.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
+#include "platform/settings_location.h"
 #include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
@@ -109,7 +110,9 @@ void StartUp(Run& run, const ProgramSetup& setup) {
     }
   }
   run.HomeDir = HomeDirFromProgramPath(DosPathOfHost(run.drives, setup.hostProgramPath));
-  run.HomeHostDir = setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/'));
+  run.ConfigHostPath =
+      SettingsFilePath(setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/')));
+  MakeSettingsDirectory(run.ConfigHostPath);
   if (LoadConfig(run) == ConfigLoad::TooShort) ShowConfigError(run);
   ApplyColours(run);
   for (auto& item : run.MenuItem.items) item = 1;
