@@ -52,6 +52,33 @@ ShortString<140> UnpackTail(const SetupRecord& r, TailFor use) {
   return line;
 }
 
+ShortString<140> ListTail(const SetupRecord& r, std::string_view archive) {
+  const Archiver* archiver = ArchiverOf(r.Method);
+  ShortString<140> line(archiver != nullptr ? archiver->listSwitch : std::string_view());
+  line.append(" ");
+  line.append(archive);
+  return line;
+}
+
+ShortString<140> TestTail(const SetupRecord& r, std::string_view archive) {
+  const Archiver* archiver = ArchiverOf(r.Method);
+  ShortString<140> line(archiver != nullptr ? archiver->testSwitch : std::string_view());
+  line.append(" ");
+  line.append(archive);
+  return line;
+}
+
+ShortString<140> SelfExtractorTail(const SetupRecord& r, std::string_view archive) {
+  const Archiver* archiver = ArchiverOf(r.Method);
+  ShortString<140> line(archiver != nullptr && archiver->selfExtractor
+                            ? archiver->selfExtractor->prefix
+                            : std::string_view());
+  line.append(archive);
+  line.append(" ");
+  line.append(r.ToPath);
+  return line;
+}
+
 ShortString<80> MaskAfterPackRun(const SetupRecord& r) {
   const Archiver* archiver = ArchiverOf(r.Method);
   switch (archiver == nullptr ? PackMask::AsTyped : archiver->packMask) {
