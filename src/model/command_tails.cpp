@@ -1,7 +1,5 @@
 #include "model/command_tails.h"
 
-#include <string>
-
 #include "model/archiver_table.h"
 #include "model/setup_record.h"
 
@@ -37,9 +35,9 @@ ShortString<140> UnpackTail(const SetupRecord& r, TailFor use) {
   ShortString<80> target = r.ToPath;
   if (const Archiver* archiver = ArchiverOf(r.Method); archiver != nullptr && use == TailFor::Run) {
     name.append(archiver->unpackNameSuffix);
-    target = archiver->unpackTarget.whereTheProgramRuns
-                 ? ShortString<80>()
-                 : ShortString<80>(std::string(archiver->unpackTarget.prefix) + r.ToPath.str());
+    target = archiver->unpackTarget.prefix;
+    target.append(r.ToPath);
+    if (archiver->unpackTarget.whereTheProgramRuns) target.clear();
   }
   ShortString<140> line;
   for (std::size_t slot = 1; slot <= r.UnpackSwitches.size(); ++slot) {
@@ -49,6 +47,33 @@ ShortString<140> UnpackTail(const SetupRecord& r, TailFor use) {
   line.append(name);
   line.append(" ");
   line.append(target);
+  return line;
+}
+
+ShortString<140> ListTail(const SetupRecord& r, std::string_view archive) {
+  const Archiver* archiver = ArchiverOf(r.Method);
+  ShortString<140> line(archiver != nullptr ? archiver->listSwitch : std::string_view());
+  line.append(" ");
+  line.append(archive);
+  return line;
+}
+
+ShortString<140> TestTail(const SetupRecord& r, std::string_view archive) {
+  const Archiver* archiver = ArchiverOf(r.Method);
+  ShortString<140> line(archiver != nullptr ? archiver->testSwitch : std::string_view());
+  line.append(" ");
+  line.append(archive);
+  return line;
+}
+
+ShortString<140> SelfExtractorTail(const SetupRecord& r, std::string_view archive) {
+  const Archiver* archiver = ArchiverOf(r.Method);
+  ShortString<140> line(archiver != nullptr && archiver->selfExtractor
+                            ? archiver->selfExtractor->prefix
+                            : std::string_view());
+  line.append(archive);
+  line.append(" ");
+  line.append(r.ToPath);
   return line;
 }
 

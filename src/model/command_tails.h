@@ -4,6 +4,8 @@
 // CommandLine holds them.
 #pragma once
 
+#include <string_view>
+
 #include "platform/short_string.h"
 
 namespace vardeno {
@@ -19,5 +21,13 @@ ShortString<140> UnpackTail(const SetupRecord& record, TailFor use);
 
 // FileMask as a pack run of the record's archiver leaves it.
 ShortString<80> MaskAfterPackRun(const SetupRecord& record);
+
+// The archiver's list or test switch, a blank and the archive: the tails of "Se fil" and
+// "Crc test" (a Method without archiver has no switch).
+ShortString<140> ListTail(const SetupRecord& record, std::string_view archive);
+ShortString<140> TestTail(const SetupRecord& record, std::string_view archive);
+// The self-extractor's prefix, the archive, a blank and ToPath: the tail of "->Exe", for
+// an archiver that has a self-extractor.
+ShortString<140> SelfExtractorTail(const SetupRecord& record, std::string_view archive);
 
 }  // namespace vardeno

@@ -56,6 +56,22 @@ void PutBackEarlierContent(const ProgramState& state, DosFile& file, const std::
 
 }  // namespace
 
+namespace {
+
+bool IsDirectoryBelowRoot(const ShortString<80>& path) {
+  return path.size() > 3 && path.nth(3) == '\\';
+}
+
+}  // namespace
+
+void AppendBackslash(ShortString<80>& path) {
+  if (IsDirectoryBelowRoot(path) && path.nth(path.size()) != '\\') path.append('\\');
+}
+
+void DropBackslash(ShortString<80>& path) {
+  if (IsDirectoryBelowRoot(path) && path.nth(path.size()) == '\\') path.cutTo(path.size() - 1);
+}
+
 void SetDefaults(SetupRecord& r) {
   for (auto& slot : r.PackSwitches.items) slot.clear();
   for (auto& slot : r.UnpackSwitches.items) slot.clear();

@@ -37,6 +37,12 @@ inline constexpr std::size_t kUnpackPasswordSlot = 5;
 
 struct ProgramState;
 
+// A directory of the form c:\spil gets its trailing backslash; "a:", "c:\" and relative
+// paths stay as they are.
+void AppendBackslash(ShortString<80>& path);
+// Takes such a backslash away again (c:\spil\ gives c:\spil, c:\ stays).
+void DropBackslash(ShortString<80>& path);
+
 void SetDefaults(SetupRecord& record);
 
 enum class ConfigLoad {

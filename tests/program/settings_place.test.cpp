@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/setup_record.h"
+#include "model/setup_record.h"
 #include "support/program_run.h"
 #include "support/read_only_directory.h"
 

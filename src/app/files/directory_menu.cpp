@@ -116,7 +116,7 @@ void SetProgramDir(Run& run) {
   run.text.gotoXY(16, 1);
   EditLine(run, dir, 40);
   CheckNameLength(run, dir, 16);
-  if (dir.size() > 3 && dir.nth(3) == '\\' && dir.nth(dir.size()) != '\\') dir.append('\\');
+  AppendBackslash(dir);
   if (dir.size() == 1) dir.clear();
   RestoreStandard(run.windows, &Windows::InputWindow, kRight);
   CloseWindow(run, input);

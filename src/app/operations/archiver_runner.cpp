@@ -122,10 +122,7 @@ bool RunArchiver(Run& run, std::string_view exeName) {
   const std::string program =
       run.setup.ProgramDir.str() + std::string(exeName.substr(0, kExeNameLimit));
   const std::string_view tail = run.CommandLine.view();
-  text.textBackground(0);
-  text.textColour(9);
-  text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  text.clear();
+  ClearScreen(run, 9, 0);
   // DOS's loader cut what did not fit, and a cut can land just after a backslash of the
   // destination: such a command is not run at all. A builder's own cut at 140 leaves a
   // tail over 126, so this catches that too.

@@ -8,6 +8,7 @@
 #include "app/shell/run.h"
 #include "model/archive_kind.h"
 #include "model/archiver_table.h"
+#include "model/command_tails.h"
 #include "platform/child_process.h"
 #include "platform/dos_directory.h"
 #include "platform/dos_file.h"
@@ -60,9 +61,7 @@ void CrcTest(Run& run) {
   }
   const Archiver* archiver = ArchiverOf(r.Method);
   if (archiver != nullptr) run.ArchiverExe = archiver->unpackProgram;
-  run.CommandLine = archiver != nullptr ? archiver->testSwitch : std::string_view();
-  run.CommandLine.append(" ");
-  run.CommandLine.append(run.TargetFile);
+  run.CommandLine = TestTail(r, run.TargetFile);
   RunArchiver(run, run.ArchiverExe);
 }
 
@@ -129,10 +128,7 @@ void TogglePassword(Run& run) {
 
 void DosShell(Run& run) {
   TextLayer& text = run.text;
-  text.textBackground(0);
-  text.textColour(15);
-  text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  text.clear();
+  ClearScreen(run, 15, 0);
   text.writeLine();
   text.writeLine();
   text.writeLine("Skriv EXIT for, at vende tilbage til Vardeno....");

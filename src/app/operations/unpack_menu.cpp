@@ -11,6 +11,7 @@
 #include "app/shell/run.h"
 #include "model/archive_kind.h"
 #include "model/archiver_table.h"
+#include "model/command_tails.h"
 #include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 
@@ -123,10 +124,7 @@ void ShowFile(Run& run) {
   } else if (!TypeTargetFile(run, "Se *." + run.ArchiveExt.str() + ": ", r.FromDir, 12, true)) {
     return;
   }
-  const Archiver* archiver = ArchiverOfRun(run);
-  run.CommandLine = archiver != nullptr ? archiver->listSwitch : std::string_view();
-  run.CommandLine.append(" ");
-  run.CommandLine.append(run.TargetFile);
+  run.CommandLine = ListTail(r, run.TargetFile);
   SetUnpackProgram(run);
   RunArchiver(run, run.ArchiverExe);
 }
@@ -171,8 +169,7 @@ void Start(Run& run) {
 }  // namespace
 
 void FixUnpackPaths(SetupRecord& r) {
-  ShortString<80>& from = r.FromDir;
-  if (from.size() > 3 && from.nth(3) == '\\' && from.nth(from.size()) != '\\') from.append('\\');
+  AppendBackslash(r.FromDir);
   ShortString<80>& to = r.ToPath;
   if (to.empty() || to.nth(to.size()) != '\\') to.append('\\');
 }
@@ -223,10 +220,7 @@ std::uint8_t UnpackMenu(Run& run) {
   const std::uint8_t code = RunPullDown(run, kUnpackPullDown, hooks);
   RestoreStandard(run.windows, &Windows::InputWindow, kRows);
   // Only the backslash FixUnpackPaths added goes.
-  ShortString<80>& from = run.setup.FromDir;
-  if (from.size() > 3 && from.nth(3) == '\\' && from.nth(from.size()) == '\\') {
-    from.cutTo(from.size() - 1);
-  }
+  DropBackslash(run.setup.FromDir);
   return code;
 }
 

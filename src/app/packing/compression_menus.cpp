@@ -35,7 +35,7 @@ struct LevelMenu {
   bool stramtHelp;  // the Uc2 menu explains line 5 when help is on
 };
 
-const LevelLine kFiveLevels[] = {
+constexpr LevelLine kFiveLevels[] = {
     // line item            offered    label
     {2, "Maximum",       kOffered, "Maximum"},
     {3, "Normal",        kOffered, "Normal"},
@@ -44,7 +44,7 @@ const LevelLine kFiveLevels[] = {
     {6, "Ingen kompr.",  kOffered, "Ingen kompr."},
 };
 
-const LevelLine kNormalOrNone[] = {
+constexpr LevelLine kNormalOrNone[] = {
     {2, "Maximum",       kGrey,    {}},
     {3, "Normal",        kOffered, "Normal"},
     {4, "Hurtig",        kGrey,    {}},
@@ -52,7 +52,7 @@ const LevelLine kNormalOrNone[] = {
     {6, "Ingen kompr.",  kOffered, "Ingen kompr."},
 };
 
-const LevelLine kMaximumOrNormal[] = {
+constexpr LevelLine kMaximumOrNormal[] = {
     {2, "Maximum",       kOffered, "Maximum"},
     {3, "Normal",        kOffered, "Normal"},
     {4, "Hurtig",        kGrey,    {}},
@@ -60,17 +60,17 @@ const LevelLine kMaximumOrNormal[] = {
     {6, "Ingen kompr.",  kGrey,    {}},
 };
 
-const LevelLine kUcLevels[] = {
+constexpr LevelLine kUcLevels[] = {
     {2, "Maximum",           kOffered, "Maximum         "},
     {3, "Normal",            kOffered, "Normal          "},
     {4, "Hurtig",            kOffered, "Hurtig          "},
     {5, "Stramt/MultiMedia", kOffered, "Stramt/MultiMed."},
 };
 
-const LevelMenu kFiveLevelsMenu{2, kFiveLevels, false};
-const LevelMenu kNormalOrNoneMenu{3, kNormalOrNone, false};
-const LevelMenu kMaximumOrNormalMenu{2, kMaximumOrNormal, false};
-const LevelMenu kUcMenu{2, kUcLevels, true};
+constexpr LevelMenu kFiveLevelsMenu{2, kFiveLevels, false};
+constexpr LevelMenu kNormalOrNoneMenu{3, kNormalOrNone, false};
+constexpr LevelMenu kMaximumOrNormalMenu{2, kMaximumOrNormal, false};
+constexpr LevelMenu kUcMenu{2, kUcLevels, true};
 
 constexpr int kStramtLine = 5;
 constexpr std::uint8_t kStramtHelpTopic = 6, kHaHelpTopic = 7;
@@ -86,7 +86,7 @@ struct HaFlag {
   int shownColumn;
 };
 
-const HaFlag kHaMethodFlags[] = {
+constexpr HaFlag kHaMethodFlags[] = {
     // line item             slot  digit  shown   column
     {2, "Normal HSC   ",  6,    "2",   "HSC",  63},
     {3, "Normal ASC   ",  5,    "1",   "ASC",  59},

@@ -6,6 +6,7 @@
 #include "app/shell/pull_downs.h"
 #include "app/shell/run.h"
 #include "model/archiver_table.h"
+#include "model/command_tails.h"
 #include "ui/primitives.h"
 
 namespace vardeno {
@@ -96,10 +97,7 @@ void MakeSelfExtractor(Run& run) {
   }
   const SelfExtractor* extractor = SelfExtractorOf(run);
   run.ArchiverExe = extractor->program;
-  run.CommandLine = extractor->prefix;
-  run.CommandLine.append(run.TargetFile);
-  run.CommandLine.append(" ");
-  run.CommandLine.append(r.ToPath);
+  run.CommandLine = SelfExtractorTail(r, run.TargetFile);
   RunArchiver(run, run.ArchiverExe);
 }
 

@@ -33,11 +33,6 @@ const PullDownMenu kPackPullDown{
 
 namespace {
 
-// A path like c:\spil gets its backslash; "a:", "c:\" and relative paths stay as they are.
-void AppendBackslash(ShortString<80>& path) {
-  if (path.size() > 3 && path.nth(3) == '\\' && path.nth(path.size()) != '\\') path.append('\\');
-}
-
 void From(Run& run) {
   SetupRecord& r = run.setup;
   if (!EnterDirectory(run, "Overfør sti til: \"Fra\""_cp, "Fra: ", 13, r.FromDir)) return;
@@ -162,9 +157,8 @@ std::uint8_t PackMenu(Run& run) {
     return ItemOutcome{};
   };
   const std::uint8_t code = RunPullDown(run, kPackPullDown, hooks);
-  ShortString<80>& to = run.setup.ToPath;
-  // Only the backslash FixPackPaths added goes; a full-length path keeps its last character.
-  if (to.size() > 3 && to.nth(3) == '\\' && to.nth(to.size()) == '\\') to.cutTo(to.size() - 1);
+  // Only the backslash FixPackPaths added goes.
+  DropBackslash(run.setup.ToPath);
   return code;
 }
 

@@ -28,7 +28,7 @@ struct Answer {
 
 // The answer row of "Ingen filer er valgt!", on line 4 of DiskErrorWindow.
 constexpr std::string_view kNoFilesAnswerRow = "Fortsæt     Ændre     Afbryd"_cp;
-const Answer kNoFilesAnswers[] = {
+constexpr Answer kNoFilesAnswers[] = {
     {2, "Fortsæt"_cp, "\"FORTSÆT\" = overse denne melding"_cp},
     {14, "Ændre"_cp, "\"ÆNDRE\" = ændre tekst"_cp},
     {24, "Afbryd"_cp, "\"AFBRYD\" = afbryd kørsel (ESC)"_cp},
@@ -37,7 +37,7 @@ enum NoFilesChoice { kGoOn = 0, kChange = 1, kCancel = 2 };
 
 // The answer row of the sub-directory notice, on line 10.
 constexpr std::string_view kNoticeAnswerRow = "Fortsæt       Afbryd"_cp;
-const Answer kNoticeAnswers[] = {
+constexpr Answer kNoticeAnswers[] = {
     {20, "Fortsæt"_cp, {}},
     {34, "Afbryd"_cp, {}},
 };
@@ -63,7 +63,7 @@ struct SubdirText {
   std::array<NoticeLine, 2> more;
 };
 
-const SubdirText kSubdirTexts[] = {
+constexpr SubdirText kSubdirTexts[] = {
     {SubdirHandling::NoSubdirectories,
      {12, 4, " kan IKKE pakke underkataloger!"},
      {{{10, 6, "Brug istedet Zip,Arj,Sqz,Rar,Uc2 eller Ha!"},

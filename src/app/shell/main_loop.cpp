@@ -42,14 +42,6 @@ int NextPosition(std::uint8_t code, int position) {
   return position;
 }
 
-// The whole screen as the text window, light grey on black, cleared.
-void ClearScreen(Run& run) {
-  run.text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  run.text.textColour(7);
-  run.text.textBackground(0);
-  run.text.clear();
-}
-
 void DrawFixedScreen(Run& run) {
   run.text.setWindow(1, 1, kScreenColumns, kScreenRows);
   run.text.clear();
@@ -65,7 +57,7 @@ void DrawFixedScreen(Run& run) {
 
 void Shutdown(Run& run) {
   CloseWindow(run, run.windows.MainWindow);
-  ClearScreen(run);
+  ClearScreen(run, 7, 0);
   SaveConfig(run);
   CursorOn(run);
   run.text.write("Start uden opstartsbillede tast: \"vardeno /s\""_cp);
@@ -100,11 +92,11 @@ void SaveAtEnding(Run& run) {
 }
 
 void StartUp(Run& run, const ProgramSetup& setup) {
-  ClearScreen(run);
+  ClearScreen(run, 7, 0);
   CursorOff(run);
   if (setup.arguments.empty() || setup.arguments[0] != "/s") {
     if (!ShowStartupPicture(run)) {
-      ClearScreen(run);
+      ClearScreen(run, 7, 0);
       CursorOn(run);
       EndProgram(0);
     }
@@ -124,7 +116,7 @@ void StartUp(Run& run, const ProgramSetup& setup) {
 }  // namespace
 
 void ShowRunTimeError(Run& run, std::string_view report) {
-  ClearScreen(run);
+  ClearScreen(run, 7, 0);
   run.text.cursorVisible(true);
   run.text.writeLine(report);
 }
