@@ -17,13 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "files/file_browser.h"
+#include "app/files/file_browser.h"
+#include "app/shell/run.h"
 #include "platform/drives.h"
 #include "platform/host_listing.h"
 #include "platform/scripted_console.h"
-#include "shell/globals.h"
-#include "ui/crt.h"
-#include "ui/windows.h"
 
 namespace {
 
@@ -61,17 +59,12 @@ void MakeDirectory(const std::filesystem::path& dir) {
   }
 }
 
-void Run(const char* label, bool paced = false) {
+void Browse(const DriveTable& drives, const char* label, bool paced = false) {
   ScriptedConsole keys;
-  ResetProgramState();
-  ResetWindows();
-  text.reset();
-  text.console = &keys;
-  console = &keys;
-  Setup().SoundOn = 2;
-  Setup().HelpOn = 2;
-  Setup().FromDir = "d:\\";
-  state.BrowseStart = 1;
+  Run run(keys, drives);
+  run.setup.SoundOn = 2;
+  run.setup.HelpOn = 2;
+  run.setup.FromDir = "d:\\";
 
   std::vector<Clock::time_point> marks;
   // Paced: the user takes 300 ms over each key, so the grace for a just-changed directory
@@ -85,7 +78,7 @@ void Run(const char* label, bool paced = false) {
   for (int i = 0; i < kRounds; ++i) keys.key('I').check(mark);  // PgUp
   keys.esc();
   const Clock::time_point start = Clock::now();
-  BrowseFiles("", 2);
+  BrowseFiles(run, "", kBrowseLookOnly, BrowseStart::FromDir);
 
   Figures nextPage, firstPage;
   const Clock::duration pause = paced ? std::chrono::milliseconds(300) : Clock::duration{};
@@ -109,7 +102,7 @@ int main(int argc, char** argv) {
   const Clock::time_point made = Clock::now();
   MakeDirectory(dir);
   std::printf("%d entries written in %.0f ms\n", kEntries, Milliseconds(Clock::now() - made));
-  ResetDrives();
+  DriveTable drives = StandardDrives();
   drives.map('D', dir.string());
   Figures reading;
   for (int i = 0; i < 10; ++i) {
@@ -121,13 +114,13 @@ int main(int argc, char** argv) {
   }
   std::printf("reading the directory and naming its entries: median %.2f ms\n", reading.median());
   ForgetHostDirectories();
-  Run("just written, not read before");
-  Run("just written, listing kept");
+  Browse(drives, "just written, not read before");
+  Browse(drives, "just written, listing kept");
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   ForgetHostDirectories();
-  Run("settled, not read before");
-  Run("settled, listing kept");
-  Run("settled, kept, a key every 0.3 s", true);
+  Browse(drives, "settled, not read before");
+  Browse(drives, "settled, listing kept");
+  Browse(drives, "settled, kept, a key every 0.3 s", true);
   if (argc <= 1) std::filesystem::remove_all(base);
   return 0;
 }

@@ -3,16 +3,16 @@
 // the cursor moved. Gives the figure to hold the terminal renderer's bytes per key against.
 //
 // Not part of the test suite. Build after the main build, from the repository root:
-//   g++ -std=c++20 -O2 -Isrc bench/line_editor_cells.cpp build/libvardeno_core.a
+//   g++ -std=c++20 -O2 -Isrc bench/line_editor_cells.cpp build/libvardeno_app.a
+//       build/libvardeno_model.a build/libvardeno_ui.a build/libvardeno_platform.a
 //       $(pkg-config --libs vterm) -lutil -o build/line_editor_cells
 // (one command line), then run build/line_editor_cells.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/shell/run.h"
 #include "platform/scripted_console.h"
-#include "shell/globals.h"
-#include "ui/crt.h"
 #include "ui/line_editor.h"
 #include "ui/windows.h"
 
@@ -101,17 +101,13 @@ int main() {
               "cursor");
   for (const Scenario& s : kScenarios) {
     CountingConsole counting;
-    ResetProgramState();
-    ResetWindows();
-    text.reset();
-    console = &counting;
-    text.console = &counting;
-    Setup().SoundOn = 2;  // one present per key read, none per click
-    OpenWindow(windows.InputWindow);
+    Run run(counting);
+    run.setup.SoundOn = 2;  // one present per key read, none per click
+    OpenWindow(run, run.windows.InputWindow);
     ShortString<80> field(s.initial);
-    text.gotoXY(7, 1);
+    run.text.gotoXY(7, 1);
     counting.keys(s.before + s.keys).enter();
-    EditLine(field, s.maxLength, s.masked);
+    EditLine(run, field, s.maxLength, s.masked);
     // Present n happens at key read n (0-based): it shows what read n - 1 did.
     const std::size_t first = s.before.size() + 1, last = s.before.size() + s.keys.size();
     int cells = 0, runs = 0, maxCells = 0, moves = 0;
@@ -126,6 +122,4 @@ int main() {
     std::printf("%-44s %5d %8.1f %7.1f %6d %7d\n", s.what, keys, double(cells) / keys,
                 double(runs) / keys, maxCells, moves);
   }
-  console = nullptr;
-  text.console = nullptr;
 }

@@ -5,7 +5,8 @@
 set -euo pipefail
 build="${1:-build}"
 cd "$(dirname "$0")/.."
-g++ -std=c++20 -O2 -Isrc bench/terminal_bytes.cpp "$build/libvardeno_core.a" \
+g++ -std=c++20 -O2 -Isrc bench/terminal_bytes.cpp "$build/libvardeno_app.a" \
+  "$build/libvardeno_model.a" "$build/libvardeno_ui.a" "$build/libvardeno_platform.a" \
   $(pkg-config --libs vterm) -lutil -o "$build/terminal_bytes"
 echo "== bytes per step (renderer on a scripted run)"
 "$build/terminal_bytes"

@@ -14,7 +14,8 @@
 #include "platform/drives.h"
 #include "platform/scripted_console.h"
 #include "platform/terminal_renderer.h"
-#include "shell/main_loop.h"
+#include "app/shell/main_loop.h"
+#include "app/shell/run.h"
 
 namespace vardeno {
 namespace {
@@ -61,7 +62,7 @@ class MeasuringConsole : public ScriptedConsole {
   bool first_ = true;
 };
 
-int Run() {
+int MeasureRun() {
   std::string dir = (std::filesystem::temp_directory_path() / "vardeno-bench-XXXXXX").string();
   if (::mkdtemp(dir.data()) == nullptr) return 1;
 
@@ -73,11 +74,11 @@ int Run() {
   console.step("open the exit dialog again (Esc)").esc();
   console.step("end (Enter)").enter();
 
-  ResetDrives();
   ProgramSetup setup;
   setup.arguments = {"/s"};
   setup.hostProgramPath = dir + "/vardeno";
-  const int exitCode = RunProgram(console, setup);
+  Run run(console, StandardDrives());
+  const int exitCode = RunProgram(run, setup);
   std::filesystem::remove_all(dir);
 
   std::printf("%-36s %8s %8s %8s %8s %7s\n", "step", "presents", "cells", "floor", "sent",
@@ -93,4 +94,4 @@ int Run() {
 }  // namespace
 }  // namespace vardeno
 
-int main() { return vardeno::Run(); }
+int main() { return vardeno::MeasureRun(); }

@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/shell/main_screen.h"
+#include "app/shell/run.h"
+#include "model/archiver_table.h"
+#include "model/setup_record.h"
 #include "platform/drives.h"
 #include "platform/program_exit.h"
 #include "platform/scripted_console.h"
-#include "shell/globals.h"
-#include "shell/main_screen.h"
-#include "shell/setup_record.h"
-#include "archivers/archiver_profiles.h"
-#include "ui/crt.h"
 #include "ui/windows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,24 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   ScriptedConsole keys;
-  ResetDrives();
-  ResetProgramState();
-  ResetWindows();
-  text.reset();
-  text.console = &keys;
-  console = &keys;
-  drives.map('D', dir);
-  state.HomeDir = "D:\\";
+  Run run(keys);
+  run.drives.map('D', dir);
+  run.HomeDir = "D:\\";
   try {
-    LoadConfig();
-    LoadArchiverProfile();
-    OpenWindow(windows.MainWindow);
-    DrawPanels();
-    RefreshPanels(PanelKind::Pack);
-    RefreshPanels(PanelKind::Unpack);
-    CloseWindow(windows.MainWindow);
+    LoadConfig(run);
+    LoadArchiverProfile(run);
+    OpenWindow(run, run.windows.MainWindow);
+    DrawPanels(run);
+    UpdateAndRefreshPanels(run, PanelKind::Pack);
+    UpdateAndRefreshPanels(run, PanelKind::Unpack);
+    CloseWindow(run, run.windows.MainWindow);
   } catch (const ProgramExit&) {
   }
-  state.ConfigFile.close();
   return 0;
 }

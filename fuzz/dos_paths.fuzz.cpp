@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directory(dir + "/Some Directory");
     return dir;
   }();
-  ResetDrives();
+  DriveTable drives;
   drives.map('D', root);
   std::string path = "d:\\";
   path.append(reinterpret_cast<const char*>(data), size);
-  const HostPath host = ResolveDosPath(path);
+  const HostPath host = ResolveDosPath(drives, path);
   if (host.ioResult == 0) {
     if (host.path.rfind(root, 0) != 0) std::abort();  // ".." never climbs out of the drive
-    const std::string back = DosPathOfHost(host.path);
+    const std::string back = DosPathOfHost(drives, host.path);
     if (back.rfind("D:", 0) != 0) std::abort();
   }
   return 0;

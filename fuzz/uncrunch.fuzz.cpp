@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/screen_page.h"
-#include "shell/startup_picture.h"
+#include "app/shell/startup_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vardeno;

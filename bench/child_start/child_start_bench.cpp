@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   fs::create_symlink(fs::path(VARDENO_BUILD_DIR) / "fixtures" / "child_recorder", stamp);
   const fs::path record = dir / "record.txt";
   ::setenv("VARDENO_TEST_RECORD", record.c_str(), 1);
-  ResetDrives();
+  DriveTable drives = StandardDrives();
   drives.map('D', dir.string());
 
   ScriptedConsole console;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   Figures ours, bare, whole;
   for (int i = 0; i < runs; ++i) {
     const long long start = Now();
-    if (RunChildProgram("d:\\stamp.exe", "a -r a:ny c:\\*.*", text, console) != 0) {
+    if (RunChildProgram(drives, "d:\\stamp.exe", "a -r a:ny c:\\*.*", text, console) != 0) {
       std::fprintf(stderr, "the child did not start\n");
       return 1;
     }

@@ -67,7 +67,7 @@ bool Named(const char* entry, std::string_view name) {
 }
 
 // The host's environment, with the emulated terminal's name and size and the drive table.
-std::vector<std::string> ChildEnvironment() {
+std::vector<std::string> ChildEnvironment(const DriveTable& drives) {
   std::vector<std::string> environment;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     if (Named(*entry, kDriveTableVariable) || Named(*entry, "TERM") ||
@@ -170,12 +170,12 @@ std::vector<std::string> SplitCommandTail(std::string_view tail) {
 namespace {
 
 // Starts `hostPath` with `words` (CP865) and runs it to its end on `text`'s screen.
-int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& words,
-                   TextLayer& text, Console& console) {
+int RunHostProgram(const DriveTable& drives, const std::string& hostPath,
+                   const std::vector<std::string>& words, TextLayer& text, Console& console) {
   if (const int probe = ProbeProgram(hostPath); probe != 0) return probe;
   std::vector<std::string> arguments{hostPath};
   for (const std::string& word : words) arguments.push_back(Cp865ToUtf8(word));
-  std::vector<std::string> environment = ChildEnvironment();
+  std::vector<std::string> environment = ChildEnvironment(drives);
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
 
@@ -228,27 +228,27 @@ int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& 
 
 }  // namespace
 
-int RunChildProgram(std::string_view dosProgramPath, std::string_view commandTail,
-                    TextLayer& text, Console& console) {
-  const HostPath program = ResolveDosPath(dosProgramPath);
+int RunChildProgram(const DriveTable& drives, std::string_view dosProgramPath,
+                    std::string_view commandTail, TextLayer& text, Console& console) {
+  const HostPath program = ResolveDosPath(drives, dosProgramPath);
   if (program.ioResult == kIoInvalidDrive) return kIoPathNotFound;  // as DOS's loader says it
   if (program.ioResult == kIoDriveNotReady) return kDosDriveNotReady;
   if (program.ioResult != 0) return program.ioResult;
-  return RunHostProgram(program.path, SplitCommandTail(commandTail), text, console);
+  return RunHostProgram(drives, program.path, SplitCommandTail(commandTail), text, console);
 }
 
-int RunShell(TextLayer& text, Console& console) {
+int RunShell(const DriveTable& drives, TextLayer& text, Console& console) {
   const bool wasVisible = text.screen.cursorVisible;
   text.cursorVisible(true);
   int code = 0;
   const char* comspec = std::getenv("COMSPEC");
   const char* shell = std::getenv("SHELL");
   if (comspec != nullptr && *comspec != '\0') {
-    code = comspec[0] == '/' ? RunHostProgram(comspec, {}, text, console)
-                             : RunChildProgram(comspec, {}, text, console);
+    code = comspec[0] == '/' ? RunHostProgram(drives, comspec, {}, text, console)
+                             : RunChildProgram(drives, comspec, {}, text, console);
   } else {
-    code = RunHostProgram(shell != nullptr && *shell != '\0' ? shell : "/bin/sh", {}, text,
-                          console);
+    code = RunHostProgram(drives, shell != nullptr && *shell != '\0' ? shell : "/bin/sh", {},
+                          text, console);
   }
   text.cursorVisible(wasVisible);
   return code;

@@ -12,6 +12,7 @@ namespace vardeno {
 
 class Console;
 class TextLayer;
+struct DriveTable;
 
 // The words of a command tail as a DOS program's C run time hands them to main(): split
 // at blanks and tabs; double quotes group blanks into a word; 2n backslashes before a
@@ -19,7 +20,7 @@ class TextLayer;
 // A carriage return ends the tail. Nothing is expanded or interpreted.
 std::vector<std::string> SplitCommandTail(std::string_view tail);
 
-// Runs the program named by `dosProgramPath` (resolved like any DOS path) with
+// Runs the program named by `dosProgramPath` (resolved through `drives`) with
 // `commandTail`. The child writes from the screen's cursor on, in the text layer's current
 // attribute, and the cursor stays where the child left it. The words reach the host
 // program in UTF-8; its environment is the host's with TERM naming the emulated terminal
@@ -34,14 +35,14 @@ std::vector<std::string> SplitCommandTail(std::string_view tail);
 //
 // With a console that has no input descriptor (the scripted one), its raw input is taken
 // on every pass, so a script step at its front runs while the child runs.
-int RunChildProgram(std::string_view dosProgramPath, std::string_view commandTail,
-                    TextLayer& text, Console& console);
+int RunChildProgram(const DriveTable& drives, std::string_view dosProgramPath,
+                    std::string_view commandTail, TextLayer& text, Console& console);
 
 // Runs the command interpreter with an empty tail, the cursor shown while it runs (unless
 // the child hides it): COMSPEC (a host path when it begins with "/", otherwise a DOS path),
 // and where COMSPEC is not set, the host's SHELL, else /bin/sh. Returns the DOS code of
 // the start, as RunChildProgram does; a COMSPEC that names no program fails to start.
-int RunShell(TextLayer& text, Console& console);
+int RunShell(const DriveTable& drives, TextLayer& text, Console& console);
 
 // Ends the running child and its process group: SIGHUP and SIGTERM, a moment to clean up,
 // then SIGKILL. Safe in a signal handler; does nothing when no child runs.

@@ -83,7 +83,7 @@ std::string HostChild(const std::string& dir, const std::string& name) {
 void Changed(const std::string& hostPath) { ForgetHostDirectory(HostParent(hostPath)); }
 
 // The host root of the drive a DOS path names.
-std::string DriveRootOf(std::string_view dosPath) {
+std::string DriveRootOf(const DriveTable& drives, std::string_view dosPath) {
   const char letter = dosPath.size() >= 2 && dosPath[1] == ':' ? dosPath[0] : drives.currentDrive;
   const std::string& root = drives.drive(letter).hostRoot;
   return root.empty() ? "/" : root;
@@ -91,7 +91,8 @@ std::string DriveRootOf(std::string_view dosPath) {
 
 }  // namespace
 
-int DirectorySearch::FindFirst(std::string_view pattern, std::uint8_t attributes) {
+int DirectorySearch::FindFirst(const DriveTable& drives, std::string_view pattern,
+                               std::uint8_t attributes) {
   listing_.reset();
   // The directory part keeps its backslash ("c:\util\"), or is the drive alone ("c:").
   std::size_t split = pattern.rfind('\\');
@@ -100,7 +101,7 @@ int DirectorySearch::FindFirst(std::string_view pattern, std::uint8_t attributes
       split == std::string_view::npos ? std::string_view{} : pattern.substr(0, split + 1);
   const std::string_view namePart =
       split == std::string_view::npos ? pattern : pattern.substr(split + 1);
-  const HostPath dir = ResolveDosPath(dirPart);
+  const HostPath dir = ResolveDosPath(drives, dirPart);
   if (dir.ioResult != kIoOk) return DosError = dir.ioResult;
   int error = 0;
   listing_ = ListHostDirectory(dir.path, error);
@@ -109,7 +110,7 @@ int DirectorySearch::FindFirst(std::string_view pattern, std::uint8_t attributes
   hostDir_ = dir.path;
   pattern_ = FcbPattern(namePart);
   attributes_ = attributes;
-  dotsLeft_ = dir.path == DriveRootOf(dirPart) ? 0 : 2;
+  dotsLeft_ = dir.path == DriveRootOf(drives, dirPart) ? 0 : 2;
   next_ = 0;
   return DosError = Advance() ? kIoOk : kIoNoMoreFiles;
 }
@@ -146,8 +147,9 @@ bool DirectorySearch::Advance() {
   return false;
 }
 
-int GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
-  const HostPath resolved = ResolveDosPath(dosPath);
+int GetFileAttributes(const DriveTable& drives, std::string_view dosPath,
+                      std::uint8_t& attributes) {
+  const HostPath resolved = ResolveDosPath(drives, dosPath);
   if (resolved.ioResult != kIoOk) return resolved.ioResult;
   const auto slash = resolved.path.rfind('/');
   const EntryStatus s = Examine(resolved.path, resolved.path.substr(slash + 1));
@@ -156,16 +158,16 @@ int GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
   return kIoOk;
 }
 
-int MakeDirectory(std::string_view dosPath) {
-  const HostPath resolved = ResolveDosPath(dosPath);
+int MakeDirectory(const DriveTable& drives, std::string_view dosPath) {
+  const HostPath resolved = ResolveDosPath(drives, dosPath);
   if (resolved.ioResult != kIoOk) return resolved.ioResult;
   if (::mkdir(resolved.path.c_str(), 0777) != 0) return IoResultFromErrno(errno);
   Changed(resolved.path);
   return kIoOk;
 }
 
-int EraseFile(std::string_view dosPath) {
-  const HostPath resolved = ResolveDosPath(dosPath);
+int EraseFile(const DriveTable& drives, std::string_view dosPath) {
+  const HostPath resolved = ResolveDosPath(drives, dosPath);
   if (resolved.ioResult != kIoOk) return resolved.ioResult;
   struct stat st {};
   if (::lstat(resolved.path.c_str(), &st) != 0) return IoResultFromErrno(errno);
@@ -192,23 +194,23 @@ int CreateExclusively(const std::string& hostPath) {
 
 }  // namespace
 
-int CreateNewFile(std::string_view dosPath) {
-  const HostPath resolved = ResolveDosPath(dosPath);
+int CreateNewFile(const DriveTable& drives, std::string_view dosPath) {
+  const HostPath resolved = ResolveDosPath(drives, dosPath);
   if (resolved.ioResult != kIoOk) return resolved.ioResult;
   const int result = CreateExclusively(resolved.path);
   Changed(resolved.path);
   return result;
 }
 
-int CreateFile(std::string_view dosPath, DosFile& file) {
-  const HostPath resolved = ResolveDosPath(dosPath);
+int CreateFile(const DriveTable& drives, std::string_view dosPath, DosFile& file) {
+  const HostPath resolved = ResolveDosPath(drives, dosPath);
   if (resolved.ioResult != kIoOk) return resolved.ioResult;
   const int result = file.create(resolved.path);
   Changed(resolved.path);
   return result;
 }
 
-ProbeOutcome ProbeWrite(std::string_view dosPath) {
+ProbeOutcome ProbeWrite(const DriveTable& drives, std::string_view dosPath) {
   constexpr int kSiblings = 100;
   ProbeOutcome outcome;
   std::string name(dosPath);
@@ -218,7 +220,7 @@ ProbeOutcome ProbeWrite(std::string_view dosPath) {
       std::snprintf(extension, sizeof extension, ".%03d", sibling - 1);
       name = std::string(dosPath) + extension;
     }
-    const HostPath resolved = ResolveDosPath(name);
+    const HostPath resolved = ResolveDosPath(drives, name);
     if (resolved.ioResult != kIoOk) {
       outcome.create = resolved.ioResult;
       return outcome;

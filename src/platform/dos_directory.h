@@ -21,6 +21,7 @@
 namespace vardeno {
 
 class DirectoryListing;
+struct DriveTable;
 
 enum FileAttribute : std::uint8_t {
   kAttrReadOnly = 0x01,
@@ -51,7 +52,7 @@ class DirectorySearch {
   // `pattern` is a DOS path whose last part may hold wildcards (c:\util\*.*). DosError is
   // then 0 (an entry is current), 18 (nothing or nothing more matches), 3 (no such
   // directory), 15 or 152 (the drive).
-  int FindFirst(std::string_view pattern, std::uint8_t attributes);
+  int FindFirst(const DriveTable& drives, std::string_view pattern, std::uint8_t attributes);
   int FindNext();
 
   int DosError = 18;
@@ -70,14 +71,17 @@ class DirectorySearch {
   SearchRec current_;
 };
 
-// Each returns the I/O result code (0 = done).
-int GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
-int MakeDirectory(std::string_view dosPath);  // 5 when the name exists already
-int EraseFile(std::string_view dosPath);      // 5 for a directory or a read-only file
+// Each returns the I/O result code (0 = done), the path taken through `drives`.
+int GetFileAttributes(const DriveTable& drives, std::string_view dosPath,
+                      std::uint8_t& attributes);
+// 5 when the name exists already.
+int MakeDirectory(const DriveTable& drives, std::string_view dosPath);
+// 5 for a directory or a read-only file.
+int EraseFile(const DriveTable& drives, std::string_view dosPath);
 // An empty file that did not exist before; kIoFileExists when the name is taken.
-int CreateNewFile(std::string_view dosPath);
+int CreateNewFile(const DriveTable& drives, std::string_view dosPath);
 // DOS create: a new empty file, or an existing one emptied.
-int CreateFile(std::string_view dosPath, DosFile& file);
+int CreateFile(const DriveTable& drives, std::string_view dosPath, DosFile& file);
 
 // The write test of a drive check: creates `dosPath` as a new file, closes it and erases it
 // again. A file or directory of that name is never touched: the probe then takes the first
@@ -87,6 +91,6 @@ struct ProbeOutcome {
   int create = 0;
   int erase = 0;
 };
-ProbeOutcome ProbeWrite(std::string_view dosPath);
+ProbeOutcome ProbeWrite(const DriveTable& drives, std::string_view dosPath);
 
 }  // namespace vardeno

@@ -13,8 +13,6 @@
 
 namespace vardeno {
 
-DriveTable drives;
-
 namespace {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -154,16 +152,17 @@ std::optional<DriveTable> DriveTable::decode(std::string_view text) {
   return table;
 }
 
-void ResetDrives() {
-  drives = DriveTable{};
+DriveTable StandardDrives() {
+  DriveTable drives;
   char buffer[4096];
   if (::getcwd(buffer, sizeof buffer) != nullptr) {
-    const std::string dos = DosPathOfHost(buffer);
+    const std::string dos = DosPathOfHost(drives, buffer);
     if (dos.size() > 3) drives.drive('C').currentDir = dos.substr(2);
   }
+  return drives;
 }
 
-HostPath ResolveDosPath(std::string_view dosPath) {
+HostPath ResolveDosPath(const DriveTable& drives, std::string_view dosPath) {
   char letter = drives.currentDrive;
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     letter = dosPath[0];
@@ -210,7 +209,7 @@ HostPath ResolveDosPath(std::string_view dosPath) {
   return {kIoOk, JoinHost(d.hostRoot, host)};
 }
 
-std::string DosPathOfHost(std::string_view hostPath) {
+std::string DosPathOfHost(const DriveTable& drives, std::string_view hostPath) {
   if (hostPath.empty() || hostPath[0] != '/') return {};
   std::vector<std::string> parts;
   for (std::string& part : Split(hostPath, '/')) {

@@ -35,9 +35,8 @@ struct DriveTable {
   static std::optional<DriveTable> decode(std::string_view text);
 };
 
-extern DriveTable drives;
-// Standard table, with the current directory of C: from the host.
-void ResetDrives();
+// The standard table, with the current directory of C: from the host.
+DriveTable StandardDrives();
 
 // The environment variable that carries the table to child programs.
 inline constexpr const char* kDriveTableVariable = "VARDENO_DRIVES";
@@ -52,11 +51,11 @@ struct HostPath {
 // not exist: it then becomes a new lower-case host name, cut to 8.3 as DOS cuts a typed
 // name. Path missing, a part no DOS name can be, wildcards, or ".." above the drive's
 // root give 3. Wildcards are matched by the directory search (dos_directory.h), not here.
-HostPath ResolveDosPath(std::string_view dosPath);
+HostPath ResolveDosPath(const DriveTable& drives, std::string_view dosPath);
 
 // A host path as the DOS path that names it: drive letter, colon, backslashes, upper-case
 // names, aliases for names that are no DOS names. The drive whose root covers most of the
 // path is taken. Empty when no drive covers it.
-std::string DosPathOfHost(std::string_view hostPath);
+std::string DosPathOfHost(const DriveTable& drives, std::string_view hostPath);
 
 }  // namespace vardeno

@@ -7,6 +7,14 @@
 
 namespace vardeno {
 
+// Control characters that are keys on a PC keyboard and bytes on a terminal alike.
+inline constexpr std::uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
+// The scan codes of the extended keys the program reads (the second code of the plain key
+// read).
+inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
+                              kScanHome = 71, kScanEnd = 79, kScanDel = 83, kScanPgUp = 73,
+                              kScanPgDn = 81;
+
 enum class TerminalKey : std::uint8_t {
   Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,

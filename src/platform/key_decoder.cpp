@@ -12,7 +12,6 @@ namespace vardeno {
 
 namespace {
 
-constexpr unsigned char kEsc = 0x1B;
 // Longer than any key a terminal sends; anything longer is skipped up to its final byte.
 constexpr std::size_t kMaxSequence = 32;
 

@@ -1,5 +1,5 @@
-// Ending the program from anywhere: the run unwinds to its top, the terminal is restored,
-// and what the screen shows at that moment stays visible on the user's terminal.
+// Ending the program from anywhere: the run unwinds to its top, where the terminal is
+// restored and what the screen shows at that moment stays visible on the user's terminal.
 #pragma once
 
 #include <string>
@@ -10,6 +10,9 @@ namespace vardeno {
 struct ProgramExit {
   int exitCode = 0;
   int signal = 0;  // the signal that asked for the end, if one did
+  // The run-time error report (CP865) that the top of the run writes on the cleared
+  // screen; empty for any other end.
+  std::string report;
 };
 
 // An orderly end with the given exit code.
@@ -19,8 +22,8 @@ struct ProgramExit {
 // with 128 + the signal as its exit code.
 [[noreturn]] void EndBySignal(int signal);
 
-// The run-time error report: the code and what failed are written on the screen, and the
-// program ends with the code as its exit code (never 0).
+// The run-time error report: the program ends with the code as its exit code (never 0),
+// and the code and what failed are written on the screen ("Runtime error 203: ...").
 [[noreturn]] void RunTimeError(int code, std::string_view what);
 
 }  // namespace vardeno

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/key_codes.h"
 #include "platform/screen_page.h"
 
 namespace vardeno {
 
 namespace {
 
-constexpr char kEsc = 0x1B;
 constexpr char kCan = 0x18, kSub = 0x1A, kBel = 0x07;
 // The emulator keeps 16 parameters of a control sequence and writes past them when there
 // are more.

@@ -1,5 +1,10 @@
-// The screen layer and the console every part of the program writes to and reads from.
+// The screen layer a run draws on and the console it reads from: the text layer with its
+// screen, the console that shows it, the pool the windows' screen copies come from, and
+// the sound switch its tones obey. Every mechanism of this layer works through one.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/console.h"
 #include "platform/cp865.h"
@@ -7,10 +12,19 @@
 
 namespace vardeno {
 
-extern TextLayer text;
-extern Console* console;
+struct Crt {
+  // `soundOn` is read at every tone: 1 sounds, anything else is silent.
+  Crt(Console& console, const std::uint8_t& soundOn);
+  Crt(const Crt&) = delete;
+  Crt& operator=(const Crt&) = delete;
+
+  TextLayer text;
+  Console& console;
+  const std::uint8_t& soundOn;
+  std::size_t windowPoolInUse = 0;  // bytes of the save-buffer pool taken by open windows
+};
 
 // Sends the screen to the console (only what changed goes out).
-void Present();
+void Present(Crt& crt);
 
 }  // namespace vardeno

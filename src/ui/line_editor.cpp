@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/globals.h"
-#include "ui/crt.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -16,31 +14,34 @@ constexpr unsigned kClickHertz = 1500, kClickMs = 10;
 
 class Editor {
  public:
-  Editor(char* chars, std::uint8_t& length, std::size_t capacity, int maxLength, bool masked)
-      : chars_(chars),
+  Editor(Crt& crt, char* chars, std::uint8_t& length, std::size_t capacity, int maxLength,
+         bool masked)
+      : crt_(crt),
+        layer_(crt.text),
+        chars_(chars),
         length_(length),
         capacity_(capacity),
         maxLength_(static_cast<std::size_t>(
             std::clamp<long>(maxLength, 0, static_cast<long>(std::min<std::size_t>(capacity, 255))))),
         masked_(masked),
-        x0_(text.whereX()),
-        y0_(text.whereY()),
+        x0_(layer_.whereX()),
+        y0_(layer_.whereY()),
         text_(chars, std::min<std::size_t>(length, capacity)),
         original_(text_) {}
 
-  void run() {
-    state.Proceed = 1;
+  bool run() {
+    bool accepted = true;
     writeText();
     for (;;) {
-      const std::uint8_t key = ReadKey();
+      const std::uint8_t key = ReadKey(crt_);
       if (key == 0) {
-        const std::uint8_t scan = ReadKey();
-        Beep(kClickHertz, kClickMs);
+        const std::uint8_t scan = ReadKey(crt_);
+        Beep(crt_, kClickHertz, kClickMs);
         extendedKey(scan);
       } else {
-        Beep(kClickHertz, kClickMs);
+        Beep(crt_, kClickHertz, kClickMs);
         if (key == kEsc) {
-          state.Proceed = 0;
+          accepted = false;
           text_ = original_;
           store();
           break;
@@ -52,6 +53,7 @@ class Editor {
     }
     LowerCase(text_.data(), text_.size());
     store();
+    return accepted;
   }
 
  private:
@@ -61,15 +63,15 @@ class Editor {
   // there instead of wrapping onto the next row or scrolling a one-row window.
   void put(std::size_t position, char c) {
     const int column = x0_ + static_cast<int>(position);
-    if (column > text.window().width()) return;
-    text.gotoXY(column, y0_);
-    text.writeCell(static_cast<std::uint8_t>(c), text.attribute());
+    if (column > layer_.window().width()) return;
+    layer_.gotoXY(column, y0_);
+    layer_.writeCell(static_cast<std::uint8_t>(c), layer_.attribute());
   }
 
   void placeCursor(std::size_t position) {
     cursor_ = position;
-    const int column = std::min(x0_ + static_cast<int>(position), text.window().width());
-    text.gotoXY(column, y0_);
+    const int column = std::min(x0_ + static_cast<int>(position), layer_.window().width());
+    layer_.gotoXY(column, y0_);
   }
 
   void writeText() {
@@ -133,7 +135,7 @@ class Editor {
     if (text_.size() > maxLength_) {
       text_.resize(maxLength_);
       redraw();
-      Beep(1000, 50);
+      Beep(crt_, 1000, 50);
     }
   }
 
@@ -143,6 +145,8 @@ class Editor {
     length_ = static_cast<std::uint8_t>(n);
   }
 
+  Crt& crt_;
+  TextLayer& layer_;
   char* chars_;
   std::uint8_t& length_;
   std::size_t capacity_;
@@ -155,12 +159,12 @@ class Editor {
 
 }  // namespace
 
-void EditLine(char* chars, std::uint8_t& length, std::size_t capacity, int maxLength,
+bool EditLine(Crt& crt, char* chars, std::uint8_t& length, std::size_t capacity, int maxLength,
               bool masked) {
-  Editor(chars, length, capacity, maxLength, masked).run();
+  return Editor(crt, chars, length, capacity, maxLength, masked).run();
 }
 
-void CheckNameLength(const char* chars, std::uint8_t& length, int startColumn) {
+bool CheckNameLength(Crt& crt, const char* chars, std::uint8_t& length, int startColumn) {
   int inPart = 0;
   for (std::size_t i = 1; i <= length; ++i) {
     if (chars[i - 1] == '\\') {
@@ -168,20 +172,20 @@ void CheckNameLength(const char* chars, std::uint8_t& length, int startColumn) {
       continue;
     }
     if (++inPart < 9) continue;
-    CursorOff();
-    text.textColour(128 + 4);
-    WriteAt(startColumn + static_cast<int>(i) - 1, 1, "?");
-    Beep(1000, 50);
-    Beep(2000, 50);
-    text.textColour(4);
-    WriteAt(47, 1, "< Max 8 tegn");
-    WaitKey();
+    CursorOff(crt);
+    crt.text.textColour(128 + 4);
+    WriteAt(crt, startColumn + static_cast<int>(i) - 1, 1, "?");
+    Beep(crt, 1000, 50);
+    Beep(crt, 2000, 50);
+    crt.text.textColour(4);
+    WriteAt(crt, 47, 1, "< Max 8 tegn");
+    WaitKey(crt);
     length = static_cast<std::uint8_t>(i - 1);
-    CursorOn();
-    text.textColour(0);
-    state.Proceed = 0;
-    return;
+    CursorOn(crt);
+    crt.text.textColour(0);
+    return false;
   }
+  return true;
 }
 
 }  // namespace vardeno

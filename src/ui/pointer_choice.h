@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "ui/crt.h"
+
 namespace vardeno {
 
 struct TwoLines {
@@ -13,6 +15,6 @@ struct TwoLines {
 };
 
 // The row chosen with Enter, or 0 after Esc.
-int PointerChoice(const TwoLines& lines);
+int PointerChoice(Crt& crt, const TwoLines& lines);
 
 }  // namespace vardeno

@@ -2,78 +2,75 @@
 
 #include <chrono>
 
-#include "shell/globals.h"
-#include "ui/crt.h"
-
 namespace vardeno {
 
 using std::chrono::milliseconds;
 
-TextLayer text;
-Console* console = nullptr;
-
-void Present() { console->present(text.screen); }
-
-std::uint8_t ReadKey() {
-  Present();
-  return console->readKey();
+std::uint8_t ReadKey(Crt& crt) {
+  Present(crt);
+  return crt.console.readKey();
 }
 
-bool KeyPressed() {
-  Present();
-  return console->keyWaiting(milliseconds(1000));
+bool KeyPressed(Crt& crt) {
+  Present(crt);
+  return crt.console.keyWaiting(milliseconds(1000));
 }
 
-std::uint8_t ReadKeyCode() {
-  std::uint8_t key = ReadKey();
+std::uint8_t ReadKeyCode(Crt& crt) {
+  std::uint8_t key = ReadKey(crt);
   if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
-  if (key == 0) key = static_cast<std::uint8_t>(ReadKey() + 128);
+  if (key == 0) key = static_cast<std::uint8_t>(ReadKey(crt) + 128);
   return key;
 }
 
-void WriteAt(int column, int row, std::string_view s) {
-  text.gotoXY(column, row);
-  text.write(s);
+void WriteAt(Crt& crt, int column, int row, std::string_view s) {
+  crt.text.gotoXY(column, row);
+  crt.text.write(s);
 }
 
-void DrawBox(int c, int r, int w, int h) {
+void ClearScreen(Crt& crt, int textColour, int background) {
+  crt.text.setWindow(1, 1, kScreenColumns, kScreenRows);
+  crt.text.textColour(textColour);
+  crt.text.textBackground(background);
+  crt.text.clear();
+}
+
+void DrawBox(Crt& crt, int c, int r, int w, int h) {
   using namespace literals;
-  WriteAt(c, r, "┌"_cp);
-  for (int x = c + 1; x <= c + w; ++x) WriteAt(x, r, "─"_cp);
-  WriteAt(c + w + 1, r, "┐"_cp);
-  for (int y = r + 1; y <= r + h; ++y) WriteAt(c + w + 1, y, "│"_cp);
-  WriteAt(c + w + 1, r + h + 1, "┘"_cp);
-  for (int x = c + w; x >= c + 1; --x) WriteAt(x, r + h + 1, "─"_cp);
-  WriteAt(c, r + h + 1, "└"_cp);
-  for (int y = r + h; y >= r + 1; --y) WriteAt(c, y, "│"_cp);
+  WriteAt(crt, c, r, "┌"_cp);
+  for (int x = c + 1; x <= c + w; ++x) WriteAt(crt, x, r, "─"_cp);
+  WriteAt(crt, c + w + 1, r, "┐"_cp);
+  for (int y = r + 1; y <= r + h; ++y) WriteAt(crt, c + w + 1, y, "│"_cp);
+  WriteAt(crt, c + w + 1, r + h + 1, "┘"_cp);
+  for (int x = c + w; x >= c + 1; --x) WriteAt(crt, x, r + h + 1, "─"_cp);
+  WriteAt(crt, c, r + h + 1, "└"_cp);
+  for (int y = r + h; y >= r + 1; --y) WriteAt(crt, c, y, "│"_cp);
 }
 
-void Beep(unsigned hertz, unsigned ms) {
-  if (Setup().SoundOn != 1) return;
-  Present();
-  console->tone(hertz, milliseconds(ms));
+void Beep(Crt& crt, unsigned hertz, unsigned ms) {
+  if (crt.soundOn != 1) return;
+  Present(crt);
+  crt.console.tone(hertz, milliseconds(ms));
 }
 
-void WaitKey() {
-  state.Proceed = 1;
+bool WaitKey(Crt& crt) {
   std::uint8_t key = 0;
   do {
-    key = ReadKey();
+    key = ReadKey(crt);
   } while (key == 206);
-  if (key == kEsc) state.Proceed = 0;
+  return key != kEsc;
 }
 
-void TimedWait(int seconds) {
-  state.Proceed = 1;
+bool TimedWait(Crt& crt, int seconds) {
   int lastKey = -1;
-  const int target = (console->timeOfDay().second + seconds) % 60;
+  const int target = (crt.console.timeOfDay().second + seconds) % 60;
   for (;;) {
     // The key test may wait for the next second, so the clock is read after it.
-    if (KeyPressed()) lastKey = ReadKey();
-    const int now = console->timeOfDay().second;
+    if (KeyPressed(crt)) lastKey = ReadKey(crt);
+    const int now = crt.console.timeOfDay().second;
     if (now == target || lastKey == kEnter || lastKey == kEsc) break;
   }
-  if (lastKey == kEsc) state.Proceed = 0;
+  return lastKey != kEsc;
 }
 
 void LowerCase(char* s, std::size_t length) {

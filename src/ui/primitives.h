@@ -6,34 +6,33 @@
 #include <string_view>
 
 #include "platform/cp865.h"
-#include "shell/short_string.h"
+#include "platform/key_codes.h"
+#include "platform/short_string.h"
+#include "ui/crt.h"
 
 namespace vardeno {
 
 // Key codes of `ReadKeyCode`: 128 + scan code for extended keys.
 inline constexpr std::uint8_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205,
                               kKeyF2 = 188;
-inline constexpr std::uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
-// Second codes of the plain key read.
-inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
-                              kScanHome = 71, kScanEnd = 79, kScanDel = 83, kScanPgUp = 73,
-                              kScanPgDn = 81;
 
 // The plain key read: an extended key arrives as 0, then its scan code.
-std::uint8_t ReadKey();
-bool KeyPressed();
+std::uint8_t ReadKey(Crt& crt);
+bool KeyPressed(Crt& crt);
 // A key with a..z upper-cased and an extended key as 128 + its scan code.
-std::uint8_t ReadKeyCode();
+std::uint8_t ReadKeyCode(Crt& crt);
 
-void WriteAt(int column, int row, std::string_view text);
+void WriteAt(Crt& crt, int column, int row, std::string_view text);
+// The whole screen as the text window, cleared in `textColour` on `background`.
+void ClearScreen(Crt& crt, int textColour, int background);
 // A single-line box whose interior is `width` x `height`, at `column`, `row` of the window.
-void DrawBox(int column, int row, int width, int height);
-// Sounds only when SoundOn is 1, and then takes its time.
-void Beep(unsigned hertz, unsigned milliseconds);
-// One key; Proceed 0 if it was Esc. A key with code 206 is passed over.
-void WaitKey();
-// Up to `seconds` whole seconds of the clock, or until Enter or Esc (Proceed 0).
-void TimedWait(int seconds);
+void DrawBox(Crt& crt, int column, int row, int width, int height);
+// Sounds only when the sound is on, and then takes its time.
+void Beep(Crt& crt, unsigned hertz, unsigned milliseconds);
+// One key; a key with code 206 is passed over. False when it was Esc.
+bool WaitKey(Crt& crt);
+// Up to `seconds` whole seconds of the clock, or until Enter or Esc. False after Esc.
+bool TimedWait(Crt& crt, int seconds);
 
 // A..Z and Æ Ø Å to lower case, in place.
 void LowerCase(char* text, std::size_t length);

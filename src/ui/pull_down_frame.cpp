@@ -1,55 +1,39 @@
 #include "ui/pull_down_frame.h"
 
-#include "help/help_windows.h"
-#include "shell/main_loop.h"
-#include "ui/crt.h"
 #include "ui/primitives.h"
 
 namespace vardeno {
 
-using namespace literals;
-
-//                                  title          title box  window                         slot            panels            help             letters
-const PullDownDefinition kPackPullDown{" Indpak",     0,  9, &Windows::PackMenuWindow,      kSlotPack,      PanelKind::Pack,   PackHelp,        "FTNCS"};
-const PullDownDefinition kUnpackPullDown{" Udpak",    8, 16, &Windows::UnpackMenuWindow,    kSlotUnpack,    PanelKind::Unpack, UnpackHelp,      "FTNBS"};
-const PullDownDefinition kMethodPullDown{" Metode",  15, 24, &Windows::MethodMenuWindow,    kSlotMethod,    PanelKind::Other,  MethodHelp,      "FNSPRTUMBCL V"};
-const PullDownDefinition kDirectoryPullDown{" Katalog", 23, 33, &Windows::DirectoryMenuWindow, kSlotDirectory, PanelKind::Other, DirectoryHelp, "DBE"};
-const PullDownDefinition kExtraPullDown{" Extra",    32, 40, &Windows::ExtraMenuWindow,     kSlotExtra,     PanelKind::Other,  ExtraHelp,       "CVN H"};
-const PullDownDefinition kProgramPullDown{" Vardeno", 39, 49, &Windows::ProgramMenuWindow,  kSlotProgram,   PanelKind::Other,  ProgramMenuHelp, "VPCO A"};
-
 namespace {
 
-void OpenTitleAndWindow(const PullDownDefinition& d) {
-  WindowRecord& title = windows.MenuTitleBox;
-  title.Left = static_cast<std::uint16_t>(d.titleLeft);
-  title.Right = static_cast<std::uint16_t>(d.titleRight);
-  OpenWindow(title);
-  text.textColour(7);
-  WriteAt(1, 1, d.title);
-  OpenWindow(windows.*d.window);
+void OpenTitleAndWindow(Crt& crt, const PullDownParts& p) {
+  WindowRecord& title = p.titleBox;
+  title.Left = static_cast<std::uint16_t>(p.titleLeft);
+  title.Right = static_cast<std::uint16_t>(p.titleRight);
+  OpenWindow(crt, title);
+  crt.text.textColour(7);
+  WriteAt(crt, 1, 1, p.title);
+  OpenWindow(crt, p.window);
 }
 
 class Frame {
  public:
-  Frame(const PullDownDefinition& d, const PullDownHooks& h)
-      : d_(d), h_(h), window_(windows.*d.window) {}
+  Frame(Crt& crt, const PullDownParts& p, const PullDownHooks& h) : crt_(crt), p_(p), h_(h) {}
 
   std::uint8_t run() {
     if (h_.prepare) h_.prepare();
-    RefreshPanels(d_.panels);
-    item_ = state.MenuItem[d_.slot];
+    if (h_.refresh) h_.refresh();
+    item_ = p_.item;
     if (item_ < 1 || item_ > rows()) item_ = 1;
     open();
     std::uint8_t key = 0;
     for (bool ended = false; !ended;) {
       if (h_.eachPass) h_.eachPass();
-      state.Proceed = 1;
-      const bool help = Setup().HelpOn == 1;
-      if (help) d_.help(static_cast<std::uint8_t>(item_));
-      ClockWait();
-      key = ReadKeyCode();
-      if (help) CloseWindow(windows.HelpWindow);
-      UnhighlightRow(window_, item_);
+      const bool help = h_.showHelp && h_.showHelp(item_);
+      if (h_.awaitKey) h_.awaitKey();
+      key = ReadKeyCode(crt_);
+      if (help && h_.closeHelp) h_.closeHelp();
+      UnhighlightRow(crt_, p_.window, item_);
       bool isItem = false;
       if (const int row = rowOfLetter(key); row != 0) {
         if (!h_.available || h_.available(key)) {
@@ -61,7 +45,7 @@ class Frame {
       } else if (key == kKeyUp) {
         item_ = step(-1);
       } else if (key == kEnter) {
-        const std::uint8_t letter = static_cast<std::uint8_t>(d_.letters[item_ - 1]);
+        const std::uint8_t letter = static_cast<std::uint8_t>(p_.letters[item_ - 1]);
         if (!h_.available || h_.available(letter)) {
           key = letter;
           isItem = true;
@@ -69,35 +53,35 @@ class Frame {
       } else {
         ended = true;
       }
-      HighlightRow(window_, item_);
-      if (key == kKeyF2) ShowLongCommandLine();
+      HighlightRow(crt_, p_.window, item_);
+      if (key == kKeyF2 && h_.onF2) h_.onF2();
       ItemOutcome outcome;
       if (isItem && h_.perform) outcome = h_.perform(key);
-      if (key == kEsc) key = ExitDialog();
+      if (key == kEsc && h_.onEsc) key = h_.onEsc();
       if (h_.afterKey) h_.afterKey();
-      CursorOff();
+      CursorOff(crt_);
       if (outcome.endWith) {
         key = *outcome.endWith;
         break;
       }
       if (isItem && outcome.redraw) redraw();
     }
-    close();
-    state.MenuItem[d_.slot] = static_cast<std::uint16_t>(item_);
+    ClosePullDown(crt_, p_);
+    p_.item = static_cast<std::uint16_t>(item_);
     return key;
   }
 
  private:
-  int rows() const { return static_cast<int>(d_.letters.size()); }
+  int rows() const { return static_cast<int>(p_.letters.size()); }
 
   int rowOfLetter(std::uint8_t key) const {
     if (key == ' ') return 0;
-    const auto at = d_.letters.find(static_cast<char>(key));
+    const auto at = p_.letters.find(static_cast<char>(key));
     return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
   }
 
   bool passedOver(int row) const {
-    return d_.letters[row - 1] == ' ' || (h_.skipped && h_.skipped(row));
+    return p_.letters[row - 1] == ' ' || (h_.skipped && h_.skipped(row));
   }
 
   int step(int direction) const {
@@ -111,40 +95,38 @@ class Frame {
   }
 
   void open() {
-    OpenTitleAndWindow(d_);
+    OpenTitleAndWindow(crt_, p_);
     if (h_.drawExtras) h_.drawExtras();
-    HighlightRow(window_, item_);
+    HighlightRow(crt_, p_.window, item_);
   }
 
-  void close() { ClosePullDown(d_); }
-
   void redraw() {
-    close();
+    ClosePullDown(crt_, p_);
     if (h_.beforeRefresh) h_.beforeRefresh();
-    RefreshPanels(d_.panels);
+    if (h_.refresh) h_.refresh();
     open();
   }
 
-  const PullDownDefinition& d_;
+  Crt& crt_;
+  const PullDownParts& p_;
   const PullDownHooks& h_;
-  WindowRecord& window_;
   int item_ = 1;
 };
 
 }  // namespace
 
-void OpenPullDown(const PullDownDefinition& definition, int item) {
-  OpenTitleAndWindow(definition);
-  HighlightRow(windows.*definition.window, item);
+void OpenPullDown(Crt& crt, const PullDownParts& parts, int item) {
+  OpenTitleAndWindow(crt, parts);
+  HighlightRow(crt, parts.window, item);
 }
 
-void ClosePullDown(const PullDownDefinition& definition) {
-  CloseWindow(windows.*definition.window);
-  CloseWindow(windows.MenuTitleBox);
+void ClosePullDown(Crt& crt, const PullDownParts& parts) {
+  CloseWindow(crt, parts.window);
+  CloseWindow(crt, parts.titleBox);
 }
 
-std::uint8_t PullDownFrame(const PullDownDefinition& definition, const PullDownHooks& hooks) {
-  return Frame(definition, hooks).run();
+std::uint8_t PullDownFrame(Crt& crt, const PullDownParts& parts, const PullDownHooks& hooks) {
+  return Frame(crt, parts, hooks).run();
 }
 
 }  // namespace vardeno

@@ -1,6 +1,7 @@
-// What every pull-down of the menu bar does alike: the lit title, the framed list with its
-// bar on the remembered item, the help beside it, the clock while a key is awaited, and a
-// key that moves the bar, performs an item or ends the pull-down with its MenuCode.
+// What every pull-down of a menu bar does alike: the lit title, the framed list with its
+// bar on the remembered item, and a key that moves the bar, performs an item or ends the
+// pull-down with its MenuCode. What lies around the pull-downs (the panels under them,
+// help, the clock, the exit question) and what one pull-down adds come in as hooks.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +9,20 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/globals.h"
-#include "shell/main_screen.h"
+#include "ui/crt.h"
 #include "ui/windows.h"
 
 namespace vardeno {
 
-struct PullDownDefinition {
-  std::string_view title;  // written into MenuTitleBox
-  int titleLeft, titleRight;
-  WindowRecord Windows::*window;
-  MenuSlot slot;
-  PanelKind panels;
-  void (*help)(std::uint8_t topic);
+// One pull-down as the frame runs it.
+struct PullDownParts {
+  std::string_view title;     // written into the title box
+  int titleLeft, titleRight;  // the title box's columns
   // The item letter of each row, ' ' for a row without item (skipped by Up and Down).
   std::string_view letters;
+  WindowRecord& window;
+  WindowRecord& titleBox;
+  std::uint16_t& item;  // the remembered item, kept from one opening to the next
 };
 
 // How a pull-down goes on after an item.
@@ -31,9 +31,23 @@ struct ItemOutcome {
   std::optional<std::uint8_t> endWith;  // ends the pull-down with this MenuCode, no redraw
 };
 
-// What a pull-down adds to the frame. Every hook may be left empty.
+// Every hook may be left empty.
 struct PullDownHooks {
-  // Before the panels are refreshed at opening.
+  // Around every pull-down of the program alike:
+  // What the pull-down shows under it, at opening and in every redraw.
+  std::function<void()> refresh;
+  // Before each key is awaited: the help of the highlighted item; true when its window is
+  // to be closed once the key is read.
+  std::function<bool(int item)> showHelp;
+  std::function<void()> closeHelp;
+  // Returns when a key is waiting, without reading it.
+  std::function<void()> awaitKey;
+  std::function<void()> onF2;
+  // After Esc: the MenuCode the pull-down ends with.
+  std::function<std::uint8_t()> onEsc;
+
+  // What one pull-down adds:
+  // Before the first refresh at opening.
   std::function<void()> prepare;
   // After the window is open, at opening and at every redraw (markers, the current mark).
   std::function<void()> drawExtras;
@@ -47,19 +61,15 @@ struct PullDownHooks {
   std::function<ItemOutcome(std::uint8_t letter)> perform;
   // After every key, once its item (if any) has run and before the redraw.
   std::function<void()> afterKey;
-  // In the redraw after an item, with the windows closed, before the panels are refreshed.
+  // In the redraw after an item, with the windows closed, before the refresh.
   std::function<void()> beforeRefresh;
 };
 
-std::uint8_t PullDownFrame(const PullDownDefinition& definition, const PullDownHooks& hooks);
+std::uint8_t PullDownFrame(Crt& crt, const PullDownParts& parts, const PullDownHooks& hooks);
 
 // The lit title and the pull-down's window with the bar on `item`, and closing both; for
 // items that redraw under their own pull-down.
-void OpenPullDown(const PullDownDefinition& definition, int item);
-void ClosePullDown(const PullDownDefinition& definition);
-
-// The pull-downs' definitions, by menu position order.
-extern const PullDownDefinition kPackPullDown, kUnpackPullDown, kMethodPullDown,
-    kDirectoryPullDown, kExtraPullDown, kProgramPullDown;
+void OpenPullDown(Crt& crt, const PullDownParts& parts, int item);
+void ClosePullDown(Crt& crt, const PullDownParts& parts);
 
 }  // namespace vardeno

@@ -1,13 +1,16 @@
 // Windows that save the whole screen when they open and give it back when they close, the
-// full-width bars of rows 1, 2 and 25, selection-bar painting and the cursor switch.
+// full-width bars of rows 1, 2 and 25, selection-bar painting and the cursor switch. The
+// screen copies come from the Crt's pool, which holds six of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "platform/screen_page.h"
 #include "platform/text_layer.h"
+#include "ui/crt.h"
 
 namespace vardeno {
 
@@ -34,43 +37,33 @@ struct WindowRecord {
   }
 };
 
+// Fields of a window's definition, for putting some of them back to standard values.
+enum WindowFields : unsigned {
+  kLeft = 1, kTop = 2, kRight = 4, kBottom = 8, kFrameStyle = 16, kBackground = 32,
+  kFrameColour = 64,
+  kColumns = kLeft | kRight, kRows = kTop | kBottom, kRect = kColumns | kRows,
+};
+// Copies the `fields` of `standard` into `record`; the rest of `record` stays.
+void CopyFields(WindowRecord& record, const WindowRecord& standard, unsigned fields);
+
 struct BarRecord {
   std::uint16_t Row = 1, TabWidth = 26, Foreground = 0, Background = 7;
   std::string_view Text;
 };
 
-// Every window and bar of the program, with its standard values.
-struct Windows {
-  WindowRecord PackMenuWindow, UnpackMenuWindow, MethodMenuWindow, DirectoryMenuWindow,
-      ExtraMenuWindow, ProgramMenuWindow;
-  WindowRecord MainWindow, InputWindow, CommandLineWindow, ClockWindow, PickWindow,
-      ChoiceWindow, DiskErrorWindow, MenuTitleBox, HelpWindow, BusyWindow;
-  BarRecord TitleBar, MenuBar, StatusBar;
-};
-
-extern Windows windows;
-// Standard values, every window closed, the buffer pool empty.
-void ResetWindows();
-
 // Twelve frame characters: horizontal, vertical, top-left, top-right, bottom-right,
 // bottom-left, single then double.
 extern const std::string_view FrameChars;
 
-void OpenWindow(WindowRecord& record);
-void CloseWindow(WindowRecord& record);
-void DrawFrame(int left, int top, int right, int bottom, int style);
-void HighlightRow(const WindowRecord& record, int row);
-void UnhighlightRow(const WindowRecord& record, int row);
-void DrawBar(const BarRecord& bar);
-void CursorOff();
-void CursorOn();
-// HelpWindow at 30,5 with a double frame, to the Right and Bottom the caller set.
-void OpenDialog();
-// HelpWindow back to 10,12 - 70,23, double frame, and closed.
-void CloseDialog();
+void OpenWindow(Crt& crt, WindowRecord& record);
+void CloseWindow(Crt& crt, WindowRecord& record);
+void DrawFrame(Crt& crt, int left, int top, int right, int bottom, int style);
+void HighlightRow(Crt& crt, const WindowRecord& record, int row);
+void UnhighlightRow(Crt& crt, const WindowRecord& record, int row);
+void DrawBar(Crt& crt, const BarRecord& bar);
+void CursorOff(Crt& crt);
+void CursorOn(Crt& crt);
 
-// Bytes of the save-buffer pool in use, and its size.
-std::size_t WindowPoolInUse();
 inline constexpr std::size_t kWindowPoolBytes = 25000;
 
 }  // namespace vardeno

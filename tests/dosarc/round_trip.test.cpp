@@ -166,8 +166,8 @@ TEST_F(StandIn, ArcPacksTheSourceDirectoryAloneUnderDosNames) {
 TEST_F(StandIn, ArcStoresLongNamesUnderTheirAliases) {
   REQUIRE_HOST("/usr/bin/arc", "/usr/bin/nomarch");
   WriteTree(D("src"), {{"Long File Name.text", "long\n"}});
-  const std::string alias = DosPathOfHost(D("src/Long File Name.text").string());
-  if (alias.find('~') == std::string::npos) GTEST_SKIP() << "the drive layer gives no aliases yet";
+  const std::string alias = DosPathOfHost(drives, D("src/Long File Name.text").string());
+  ASSERT_NE(alias.find('~'), std::string::npos) << alias;
   ASSERT_EQ(Run("pkpak.exe", {"-a", Dos('d', "ny"), Dos('d', "src\\*.*")}).exitCode, 0);
   ASSERT_EQ(Run("pkunpak.exe", {"-x", Dos('d', "ny"), Dos('e', "")}).exitCode, 0);
   std::string name = alias.substr(alias.find_last_of('\\') + 1);

@@ -79,10 +79,9 @@ class StandIn : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(D(""));
     fs::create_directories(E(""));
-    DriveTable table;
-    table.map('D', D("").string());
-    table.map('E', E("").string());
-    const std::string encoded = table.encode();
+    drives.map('D', D("").string());
+    drives.map('E', E("").string());
+    const std::string encoded = drives.encode();
     mapped_ = DriveTable::decode(encoded).has_value();
     if (mapped_) drivesText_ = encoded;
   }
@@ -167,6 +166,8 @@ class StandIn : public ::testing::Test {
   }
 
   TempDir root;
+  // The table the stand-ins are handed: D: and E: over the two directories.
+  DriveTable drives;
 
  private:
   bool mapped_ = false;

@@ -60,7 +60,6 @@ class Watchdog {
 class ChildRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDrives();
     drives.map('D', dir.path().string());
     fs::create_directory(dir / "prg");
     ::setenv("VARDENO_TEST_RECORD", record.c_str(), 1);
@@ -70,7 +69,6 @@ class ChildRun : public ::testing::Test {
   }
   void TearDown() override {
     ::unsetenv("VARDENO_TEST_RECORD");
-    ResetDrives();
   }
   void Install(const std::string& name) { fs::create_symlink(kRecorder, dir / "prg" / name); }
   void InstallFile(const std::string& name, const std::string& bytes, fs::perms mode) {
@@ -79,7 +77,7 @@ class ChildRun : public ::testing::Test {
   }
   int Run(std::string_view dosPath, std::string_view tail) {
     Watchdog watchdog(std::chrono::seconds(30));
-    const int code = RunChildProgram(dosPath, tail, layer, console);
+    const int code = RunChildProgram(drives, dosPath, tail, layer, console);
     EXPECT_FALSE(watchdog.fired()) << "the run had to be ended from outside";
     return code;
   }
@@ -100,6 +98,7 @@ class ChildRun : public ::testing::Test {
   static bool NoChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
 
   TempDir dir;
+  DriveTable drives = StandardDrives();
   fs::path record = dir / "record.txt";
   ScriptedConsole console;
   TextLayer layer;
@@ -243,19 +242,19 @@ TEST_F(ChildRun, TheShellIsComspecOrElseTheHostShell) {
   layer.cursorVisible(false);
 
   ::setenv("COMSPEC", "d:\\prg\\command.com", 1);
-  EXPECT_EQ(RunShell(layer, console), 0);
+  EXPECT_EQ(RunShell(drives, layer, console), 0);
   EXPECT_EQ(Recorded("name"), std::vector<std::string>{"command.com"});
   EXPECT_TRUE(Recorded("arg").empty());
   EXPECT_FALSE(layer.screen.cursorVisible);  // shown for the run only
 
   ::setenv("COMSPEC", "d:\\prg\\nix.com", 1);  // names nothing: no other shell stands in
   fs::remove(record);
-  EXPECT_EQ(RunShell(layer, console), 2);
+  EXPECT_EQ(RunShell(drives, layer, console), 2);
   EXPECT_FALSE(fs::exists(record));
 
   ::unsetenv("COMSPEC");
   ::setenv("SHELL", (dir / "prg" / "host-shell").c_str(), 1);
-  EXPECT_EQ(RunShell(layer, console), 0);
+  EXPECT_EQ(RunShell(drives, layer, console), 0);
   EXPECT_EQ(Recorded("name"), std::vector<std::string>{"host-shell"});
 
   if (savedComspec) ::setenv("COMSPEC", comspec.c_str(), 1);

@@ -23,10 +23,11 @@ std::ostream& operator<<(std::ostream& out, const Found& f) {
   return out << f.name << "/" << f.attr;
 }
 
-std::vector<Found> Search(const std::string& pattern, std::uint8_t attributes = kAttrAnyFile) {
+std::vector<Found> Search(const DriveTable& drives, const std::string& pattern,
+                          std::uint8_t attributes = kAttrAnyFile) {
   std::vector<Found> out;
   DirectorySearch search;
-  for (search.FindFirst(pattern, attributes); search.HasEntry(); search.FindNext()) {
+  for (search.FindFirst(drives, pattern, attributes); search.HasEntry(); search.FindNext()) {
     out.push_back({Cp865ToUtf8(search.Current().Name), search.Current().Attr});
   }
   EXPECT_EQ(search.DosError, kIoNoMoreFiles);
@@ -51,21 +52,21 @@ TEST(DosDirectory, DotsFirstThenNamesInOrderWithTheirAttributes) {
       {"B.TXT", kAttrArchive},        {"CDIR~1", kAttrDirectory},
       {"HIDDEN~1", kAttrArchive | kAttrHidden}, {"MIXED.TXT", kAttrArchive},
   };
-  EXPECT_EQ(Search("d:\\sub\\*.*"), expected);
-  EXPECT_EQ(Search("D:\\SUB\\*.*"), expected);
+  EXPECT_EQ(Search(d.drives, "d:\\sub\\*.*"), expected);
+  EXPECT_EQ(Search(d.drives, "D:\\SUB\\*.*"), expected);
   // The root of a drive has no dot entries.
-  EXPECT_EQ(Search("d:\\*.*"), (std::vector<Found>{{"SUB", kAttrDirectory}}));
+  EXPECT_EQ(Search(d.drives, "d:\\*.*"), (std::vector<Found>{{"SUB", kAttrDirectory}}));
   // Without the directory and hidden attributes only the plain files are found.
-  EXPECT_EQ(Search("d:\\sub\\*.*", 0), (std::vector<Found>{{"A.TXT", kAttrArchive},
+  EXPECT_EQ(Search(d.drives, "d:\\sub\\*.*", 0), (std::vector<Found>{{"A.TXT", kAttrArchive},
                                                            {"B.TXT", kAttrArchive},
                                                            {"MIXED.TXT", kAttrArchive}}));
-  EXPECT_EQ(Search("d:\\sub\\?.t*"), (std::vector<Found>{{"A.TXT", kAttrArchive},
+  EXPECT_EQ(Search(d.drives, "d:\\sub\\?.t*"), (std::vector<Found>{{"A.TXT", kAttrArchive},
                                                           {"B.TXT", kAttrArchive}}));
   // A pattern without a directory part searches the drive's current directory.
-  drives.drive('D').currentDir = "\\SUB";
-  EXPECT_EQ(Search("d:a.*"), (std::vector<Found>{{"A.TXT", kAttrArchive}}));
+  d.drives.drive('D').currentDir = "\\SUB";
+  EXPECT_EQ(Search(d.drives, "d:a.*"), (std::vector<Found>{{"A.TXT", kAttrArchive}}));
   DirectorySearch search;
-  search.FindFirst("d:a.*", kAttrAnyFile);
+  search.FindFirst(d.drives, "d:a.*", kAttrAnyFile);
   EXPECT_EQ(search.Current().Size, 5);
   EXPECT_EQ(search.Current().HostPath, (d / "sub/A.TXT").string());
   EXPECT_NE(search.Current().Time, 0u);
@@ -85,7 +86,7 @@ TEST(DosDirectory, SearchResults) {
   };
   for (const auto& c : cases) {
     DirectorySearch search;
-    EXPECT_EQ(search.FindFirst(c.pattern, kAttrAnyFile), c.result) << c.pattern;
+    EXPECT_EQ(search.FindFirst(d.drives, c.pattern, kAttrAnyFile), c.result) << c.pattern;
     EXPECT_EQ(search.FindNext(), kIoNoMoreFiles) << c.pattern;
   }
 }
@@ -102,7 +103,7 @@ TEST(DosDirectory, OddHostEntriesAreListedWithoutHarm) {
   address.sun_family = AF_UNIX;
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (d / "sock").c_str());
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  EXPECT_EQ(Search("d:\\*.*"), (std::vector<Found>{{"DANGLING", 0},
+  EXPECT_EQ(Search(d.drives, "d:\\*.*"), (std::vector<Found>{{"DANGLING", 0},
                                                    {"LINKDIR", kAttrDirectory},
                                                    {"LOOP", 0},
                                                    {"PIPE", kAttrSystem},
@@ -120,7 +121,7 @@ TEST(DosDirectory, OddHostEntriesAreListedWithoutHarm) {
   };
   for (const auto& c : cases) {
     std::uint8_t attr = 0;
-    EXPECT_EQ(GetFileAttributes(c.path, attr), c.result) << c.path;
+    EXPECT_EQ(GetFileAttributes(d.drives, c.path, attr), c.result) << c.path;
     EXPECT_EQ(attr, c.attr) << c.path;
   }
   ::close(sock);
@@ -137,17 +138,17 @@ TEST(DosDirectory, ReadOnlyIsWhatTheUserMayNotWrite) {
   std::filesystem::permissions(open, std::filesystem::perms::all);
   OrdinaryUser user;
   std::uint8_t attr = 0;
-  EXPECT_EQ(GetFileAttributes("d:\\locked.txt", attr), kIoOk);
+  EXPECT_EQ(GetFileAttributes(d.drives, "d:\\locked.txt", attr), kIoOk);
   EXPECT_EQ(attr, kAttrArchive | kAttrReadOnly);
-  EXPECT_EQ(GetFileAttributes("d:\\open.txt", attr), kIoOk);
+  EXPECT_EQ(GetFileAttributes(d.drives, "d:\\open.txt", attr), kIoOk);
   EXPECT_EQ(attr, kAttrArchive);
   if (user.switched()) {
     // The directory belongs to root: nobody else may change it.
-    EXPECT_EQ(EraseFile("d:\\open.txt"), kIoAccessDenied);
-    EXPECT_EQ(MakeDirectory("d:\\new"), kIoAccessDenied);
-    EXPECT_EQ(CreateNewFile("d:\\new.txt"), kIoAccessDenied);
+    EXPECT_EQ(EraseFile(d.drives, "d:\\open.txt"), kIoAccessDenied);
+    EXPECT_EQ(MakeDirectory(d.drives, "d:\\new"), kIoAccessDenied);
+    EXPECT_EQ(CreateNewFile(d.drives, "d:\\new.txt"), kIoAccessDenied);
   }
-  EXPECT_EQ(EraseFile("d:\\locked.txt"), kIoAccessDenied);
+  EXPECT_EQ(EraseFile(d.drives, "d:\\locked.txt"), kIoAccessDenied);
   EXPECT_TRUE(std::filesystem::exists(locked));
 }
 
@@ -160,11 +161,11 @@ TEST(DosDirectory, ADirectoryThatCannotBeListedCanStillBePassedThrough) {
   std::filesystem::permissions(d / "closed", passOnly);
   {
     OrdinaryUser user;
-    EXPECT_EQ(ResolveDosPath("d:\\closed\\inner\\file.txt").path,
+    EXPECT_EQ(ResolveDosPath(d.drives, "d:\\closed\\inner\\file.txt").path,
               (d / "closed/INNER/file.txt").string());
     DirectorySearch search;
-    EXPECT_EQ(search.FindFirst("d:\\closed\\*.*", kAttrAnyFile), kIoAccessDenied);
-    EXPECT_EQ(search.FindFirst("d:\\closed\\inner\\*.*", kAttrAnyFile), kIoOk);
+    EXPECT_EQ(search.FindFirst(d.drives, "d:\\closed\\*.*", kAttrAnyFile), kIoAccessDenied);
+    EXPECT_EQ(search.FindFirst(d.drives, "d:\\closed\\inner\\*.*", kAttrAnyFile), kIoOk);
   }
   std::filesystem::permissions(d / "closed", perms::owner_all);
 }
@@ -173,16 +174,16 @@ TEST(DosDirectory, MakeDirectory) {
   MappedDrive d;
   d.makeDir("Spil");
   d.makeFile("file");
-  EXPECT_EQ(MakeDirectory("d:\\NEW"), kIoOk);
+  EXPECT_EQ(MakeDirectory(d.drives, "d:\\NEW"), kIoOk);
   EXPECT_TRUE(std::filesystem::is_directory(d / "new"));
-  EXPECT_EQ(MakeDirectory("d:\\new\\DEEPER"), kIoOk);
+  EXPECT_EQ(MakeDirectory(d.drives, "d:\\new\\DEEPER"), kIoOk);
   EXPECT_TRUE(std::filesystem::is_directory(d / "new/deeper"));
-  EXPECT_EQ(MakeDirectory("d:\\spil"), kIoAccessDenied);  // exists, in another case
-  EXPECT_EQ(MakeDirectory("d:\\file"), kIoAccessDenied);
-  EXPECT_EQ(MakeDirectory("d:\\nope\\doom"), kIoPathNotFound);
-  EXPECT_EQ(MakeDirectory("d:\\two words"), kIoPathNotFound);
-  EXPECT_EQ(MakeDirectory("a:\\x"), kIoDriveNotReady);
-  EXPECT_EQ(MakeDirectory("x:\\x"), kIoInvalidDrive);
+  EXPECT_EQ(MakeDirectory(d.drives, "d:\\spil"), kIoAccessDenied);  // exists, in another case
+  EXPECT_EQ(MakeDirectory(d.drives, "d:\\file"), kIoAccessDenied);
+  EXPECT_EQ(MakeDirectory(d.drives, "d:\\nope\\doom"), kIoPathNotFound);
+  EXPECT_EQ(MakeDirectory(d.drives, "d:\\two words"), kIoPathNotFound);
+  EXPECT_EQ(MakeDirectory(d.drives, "a:\\x"), kIoDriveNotReady);
+  EXPECT_EQ(MakeDirectory(d.drives, "x:\\x"), kIoInvalidDrive);
   EXPECT_EQ(HostNames(d.root()), (std::set<std::string>{"Spil", "file", "new"}));
 }
 
@@ -190,30 +191,30 @@ TEST(DosDirectory, CreateAndErase) {
   MappedDrive d;
   d.makeDir("dir");
   const auto kept = d.makeFile("Kept.TXT", "precious");
-  EXPECT_EQ(CreateNewFile("d:\\kept.txt"), kIoFileExists);
+  EXPECT_EQ(CreateNewFile(d.drives, "d:\\kept.txt"), kIoFileExists);
   EXPECT_EQ(ReadFile(kept), "precious");
-  EXPECT_EQ(CreateNewFile("d:\\NEW.TXT"), kIoOk);
+  EXPECT_EQ(CreateNewFile(d.drives, "d:\\NEW.TXT"), kIoOk);
   EXPECT_TRUE(std::filesystem::exists(d / "new.txt"));
   DosFile file;
-  EXPECT_EQ(CreateFile("d:\\kept.txt", file), kIoOk);  // DOS create empties what is there
+  EXPECT_EQ(CreateFile(d.drives, "d:\\kept.txt", file), kIoOk);  // DOS create empties what is there
   file.close();
   EXPECT_EQ(ReadFile(kept), "");
-  EXPECT_EQ(EraseFile("d:\\new.txt"), kIoOk);
+  EXPECT_EQ(EraseFile(d.drives, "d:\\new.txt"), kIoOk);
   EXPECT_FALSE(std::filesystem::exists(d / "new.txt"));
-  EXPECT_EQ(EraseFile("d:\\new.txt"), kIoFileNotFound);
-  EXPECT_EQ(EraseFile("d:\\dir"), kIoAccessDenied);
-  EXPECT_EQ(EraseFile("d:\\nope\\x"), kIoPathNotFound);
+  EXPECT_EQ(EraseFile(d.drives, "d:\\new.txt"), kIoFileNotFound);
+  EXPECT_EQ(EraseFile(d.drives, "d:\\dir"), kIoAccessDenied);
+  EXPECT_EQ(EraseFile(d.drives, "d:\\nope\\x"), kIoPathNotFound);
   EXPECT_TRUE(std::filesystem::is_directory(d / "dir"));
 }
 
 TEST(DosDirectory, TheProbeNeverTouchesWhatWasThere) {
   MappedDrive d;
-  EXPECT_EQ(ProbeWrite("d:test").create, kIoOk);
+  EXPECT_EQ(ProbeWrite(d.drives, "d:test").create, kIoOk);
   EXPECT_TRUE(HostNames(d.root()).empty());
   // A file of the probe's name, and the first sibling too: both stay as they were.
   d.makeFile("TEST", "mine");
   d.makeDir("test.000");
-  const ProbeOutcome outcome = ProbeWrite("d:test");
+  const ProbeOutcome outcome = ProbeWrite(d.drives, "d:test");
   EXPECT_EQ(outcome.create, kIoOk);
   EXPECT_EQ(outcome.erase, kIoOk);
   EXPECT_EQ(HostNames(d.root()), (std::set<std::string>{"TEST", "test.000"}));
@@ -221,31 +222,31 @@ TEST(DosDirectory, TheProbeNeverTouchesWhatWasThere) {
   // A dangling link of that name is not written through either.
   std::filesystem::remove(d / "TEST");
   std::filesystem::create_symlink(d / "target", d / "test");
-  EXPECT_EQ(ProbeWrite("d:test").create, kIoOk);
+  EXPECT_EQ(ProbeWrite(d.drives, "d:test").create, kIoOk);
   EXPECT_FALSE(std::filesystem::exists(d / "target"));
-  EXPECT_EQ(ProbeWrite("a:test").create, kIoDriveNotReady);
-  EXPECT_EQ(ProbeWrite("q:test").create, kIoInvalidDrive);
+  EXPECT_EQ(ProbeWrite(d.drives, "a:test").create, kIoDriveNotReady);
+  EXPECT_EQ(ProbeWrite(d.drives, "q:test").create, kIoInvalidDrive);
 }
 
 TEST(DosDirectory, TheProgramsOwnChangesShowAtOnce) {
   SetListingTrustMargin(kKeepUntilForgotten);  // only forgetting brings a change in
   MappedDrive d;
   d.makeFile("old");
-  const auto names = [] {
+  const auto names = [&d] {
     std::vector<std::string> out;
-    for (const Found& f : Search("d:\\*.*")) out.push_back(f.name);
+    for (const Found& f : Search(d.drives, "d:\\*.*")) out.push_back(f.name);
     return out;
   };
   EXPECT_EQ(names(), (std::vector<std::string>{"OLD"}));
-  EXPECT_EQ(MakeDirectory("d:\\new"), kIoOk);
+  EXPECT_EQ(MakeDirectory(d.drives, "d:\\new"), kIoOk);
   EXPECT_EQ(names(), (std::vector<std::string>{"NEW", "OLD"}));
-  EXPECT_EQ(CreateNewFile("d:\\a.txt"), kIoOk);
+  EXPECT_EQ(CreateNewFile(d.drives, "d:\\a.txt"), kIoOk);
   EXPECT_EQ(names(), (std::vector<std::string>{"A.TXT", "NEW", "OLD"}));
   DosFile file;
-  EXPECT_EQ(CreateFile("d:\\b.txt", file), kIoOk);
+  EXPECT_EQ(CreateFile(d.drives, "d:\\b.txt", file), kIoOk);
   EXPECT_EQ(names(), (std::vector<std::string>{"A.TXT", "B.TXT", "NEW", "OLD"}));
-  EXPECT_EQ(EraseFile("d:\\old"), kIoOk);
-  EXPECT_EQ(ProbeWrite("d:test").create, kIoOk);
+  EXPECT_EQ(EraseFile(d.drives, "d:\\old"), kIoOk);
+  EXPECT_EQ(ProbeWrite(d.drives, "d:test").create, kIoOk);
   EXPECT_EQ(names(), (std::vector<std::string>{"A.TXT", "B.TXT", "NEW"}));
   SetListingTrustMargin(std::nullopt);
 }
@@ -255,14 +256,14 @@ TEST(DosDirectory, ADirectoryVanishingWhileListedEndsTheSearchQuietly) {
   d.makeDir("dir");
   for (int i = 0; i < 20; ++i) d.makeFile("dir/f" + std::to_string(i));
   DirectorySearch search;
-  ASSERT_EQ(search.FindFirst("d:\\dir\\*.*", kAttrAnyFile), kIoOk);
+  ASSERT_EQ(search.FindFirst(d.drives, "d:\\dir\\*.*", kAttrAnyFile), kIoOk);
   search.FindNext();
   search.FindNext();
   EXPECT_EQ(search.Current().Name, "F0");
   std::filesystem::remove_all(d / "dir");
   EXPECT_EQ(search.FindNext(), kIoNoMoreFiles);
   EXPECT_EQ(search.FindNext(), kIoNoMoreFiles);
-  EXPECT_EQ(search.FindFirst("d:\\dir\\*.*", kAttrAnyFile), kIoPathNotFound);
+  EXPECT_EQ(search.FindFirst(d.drives, "d:\\dir\\*.*", kAttrAnyFile), kIoPathNotFound);
 }
 
 }  // namespace

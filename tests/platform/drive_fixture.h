@@ -14,14 +14,13 @@
 
 namespace vardeno::testing {
 
-// D: (or another letter) over a temporary directory; the standard table again afterwards.
+// D: (or another letter) over a temporary directory, in a drive table of its own: the
+// standard table with that letter mapped.
 class MappedDrive {
  public:
-  explicit MappedDrive(char letter = 'D') : letter_(letter) {
-    ResetDrives();
+  explicit MappedDrive(char letter = 'D') : drives(StandardDrives()), letter_(letter) {
     drives.map(letter, dir_.path().string());
   }
-  ~MappedDrive() { ResetDrives(); }
   MappedDrive(const MappedDrive&) = delete;
   MappedDrive& operator=(const MappedDrive&) = delete;
 
@@ -42,6 +41,8 @@ class MappedDrive {
     WriteFile(dir_ / relative, bytes);
     return dir_ / relative;
   }
+
+ DriveTable drives;
 
  private:
   char letter_;

@@ -14,22 +14,24 @@ namespace {
 
 using namespace literals;
 
-HostPath Resolve(std::string_view utf8) { return ResolveDosPath(Utf8ToCp865(utf8)); }
+HostPath Resolve(const DriveTable& drives, std::string_view utf8) {
+  return ResolveDosPath(drives, Utf8ToCp865(utf8));
+}
 
 TEST(Drives, TheStandardTable) {
-  ResetDrives();
-  EXPECT_EQ(ResolveDosPath("c:\\").path, "/");
-  EXPECT_EQ(ResolveDosPath("C:\\ETC").path, "/etc");
-  EXPECT_EQ(ResolveDosPath("a:\\x").ioResult, kIoDriveNotReady);
-  EXPECT_EQ(ResolveDosPath("B:").ioResult, kIoDriveNotReady);
-  EXPECT_EQ(ResolveDosPath("d:\\x").ioResult, kIoInvalidDrive);
-  EXPECT_EQ(ResolveDosPath("z:\\").ioResult, kIoInvalidDrive);
-  EXPECT_EQ(ResolveDosPath("1:\\").ioResult, kIoInvalidDrive);
+  const DriveTable drives = StandardDrives();
+  EXPECT_EQ(ResolveDosPath(drives, "c:\\").path, "/");
+  EXPECT_EQ(ResolveDosPath(drives, "C:\\ETC").path, "/etc");
+  EXPECT_EQ(ResolveDosPath(drives, "a:\\x").ioResult, kIoDriveNotReady);
+  EXPECT_EQ(ResolveDosPath(drives, "B:").ioResult, kIoDriveNotReady);
+  EXPECT_EQ(ResolveDosPath(drives, "d:\\x").ioResult, kIoInvalidDrive);
+  EXPECT_EQ(ResolveDosPath(drives, "z:\\").ioResult, kIoInvalidDrive);
+  EXPECT_EQ(ResolveDosPath(drives, "1:\\").ioResult, kIoInvalidDrive);
   // The current directory of C: is the host's, and a path without a letter is on C:.
   const std::string cwd = std::filesystem::current_path().string();
-  EXPECT_EQ(ResolveDosPath("c:").path, cwd);
-  EXPECT_EQ(ResolveDosPath(".").path, cwd);
-  EXPECT_EQ(DosPathOfHost(cwd), "C:" + drives.drive('C').currentDir);
+  EXPECT_EQ(ResolveDosPath(drives, "c:").path, cwd);
+  EXPECT_EQ(ResolveDosPath(drives, ".").path, cwd);
+  EXPECT_EQ(DosPathOfHost(drives, cwd), "C:" + drives.drive('C').currentDir);
 }
 
 TEST(Drives, NamesResolveWithoutRegardToCase) {
@@ -38,12 +40,12 @@ TEST(Drives, NamesResolveWithoutRegardToCase) {
   const auto file = d.makeFile("Sub/File.TXT");
   for (const char* path : {"d:\\sub\\file.txt", "D:\\SUB\\FILE.TXT", "d:\\Sub\\.\\file.txt",
                            "d:\\sub\\..\\sub\\file.txt", "d:sub\\file.txt"}) {
-    const HostPath h = ResolveDosPath(path);
+    const HostPath h = ResolveDosPath(d.drives, path);
     EXPECT_EQ(h.ioResult, 0) << path;
     EXPECT_EQ(h.path, file.string()) << path;
   }
-  EXPECT_EQ(DosPathOfHost(file.string()), "D:\\SUB\\FILE.TXT");
-  EXPECT_EQ(DosPathOfHost(d.root().string()), "D:\\");
+  EXPECT_EQ(DosPathOfHost(d.drives, file.string()), "D:\\SUB\\FILE.TXT");
+  EXPECT_EQ(DosPathOfHost(d.drives, d.root().string()), "D:\\");
 }
 
 TEST(Drives, HostNamesDosCannotHoldResolveThroughTheirAliases) {
@@ -62,20 +64,20 @@ TEST(Drives, HostNamesDosCannotHoldResolveThroughTheirAliases) {
       {dotted, "D:\\CONFIG~1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Cp865ToUtf8(DosPathOfHost(c.host.string())), c.dos);
-    EXPECT_EQ(Resolve(c.dos).path, c.host.string()) << c.dos;
+    EXPECT_EQ(Cp865ToUtf8(DosPathOfHost(d.drives, c.host.string())), c.dos);
+    EXPECT_EQ(Resolve(d.drives, c.dos).path, c.host.string()) << c.dos;
   }
   // A long name typed in full reaches its file as well.
-  EXPECT_EQ(ResolveDosPath("d:\\A LONG NAME.TEXT").path, longName.string());
+  EXPECT_EQ(ResolveDosPath(d.drives, "d:\\A LONG NAME.TEXT").path, longName.string());
 }
 
 TEST(Drives, NewNamesAreLowerCaseAndCutToEightThree) {
   MappedDrive d;
   d.makeDir("sub");
-  EXPECT_EQ(ResolveDosPath("d:\\SUB\\NEWFILE.TXT").path, (d / "sub/newfile.txt").string());
-  EXPECT_EQ(ResolveDosPath("d:\\LongerName.Text").path, (d / "longerna.tex").string());
-  EXPECT_EQ(Resolve("d:\\ÆBLE.ØST").path, (d / "æble.øst").string());
-  EXPECT_EQ(ResolveDosPath("d:\\sub\\").path, (d / "sub").string());
+  EXPECT_EQ(ResolveDosPath(d.drives, "d:\\SUB\\NEWFILE.TXT").path, (d / "sub/newfile.txt").string());
+  EXPECT_EQ(ResolveDosPath(d.drives, "d:\\LongerName.Text").path, (d / "longerna.tex").string());
+  EXPECT_EQ(Resolve(d.drives, "d:\\ÆBLE.ØST").path, (d / "æble.øst").string());
+  EXPECT_EQ(ResolveDosPath(d.drives, "d:\\sub\\").path, (d / "sub").string());
 }
 
 TEST(Drives, PathsThatCannotBeGiveThree) {
@@ -83,47 +85,47 @@ TEST(Drives, PathsThatCannotBeGiveThree) {
   d.makeFile("file.txt");
   for (const char* path : {"d:\\nope\\x", "d:\\file.txt\\x", "d:\\..\\x", "d:\\..",
                            "d:\\a.b.c", "d:\\my file", "d:\\*.*", "d:\\a/b", "d:\\x\x01"}) {
-    EXPECT_EQ(ResolveDosPath(path).ioResult, kIoPathNotFound) << path;
+    EXPECT_EQ(ResolveDosPath(d.drives, path).ioResult, kIoPathNotFound) << path;
   }
 }
 
 TEST(Drives, TheLongestCoveringDriveNamesAHostPath) {
   MappedDrive d('D');
-  drives.map('E', (d / "inner").string());
+  d.drives.map('E', (d / "inner").string());
   d.makeDir("inner/deep");
-  EXPECT_EQ(DosPathOfHost((d / "inner/deep").string()), "E:\\DEEP");
-  EXPECT_EQ(DosPathOfHost((d / "other").string()), "D:\\OTHER");
-  EXPECT_EQ(DosPathOfHost("relative/path"), "");
-  EXPECT_EQ(DosPathOfHost("/").substr(0, 3), "C:\\");
+  EXPECT_EQ(DosPathOfHost(d.drives, (d / "inner/deep").string()), "E:\\DEEP");
+  EXPECT_EQ(DosPathOfHost(d.drives, (d / "other").string()), "D:\\OTHER");
+  EXPECT_EQ(DosPathOfHost(d.drives, "relative/path"), "");
+  EXPECT_EQ(DosPathOfHost(d.drives, "/").substr(0, 3), "C:\\");
 }
 
 TEST(Drives, TheTableTravelsThroughTheEnvironmentUnchanged) {
   MappedDrive d;
   d.makeDir("sub dir");
   d.makeFile("sub dir/long file name.txt");
-  drives.map('G', "/tmp/odd;name,with%signs and blanks\n/æøå");
-  drives.drive('G').currentDir = "\\X;Y";
-  drives.setNotReady('H');
-  drives.drive('D').currentDir = "\\SUBDIR~1";
-  const std::string encoded = drives.encode();
+  d.drives.map('G', "/tmp/odd;name,with%signs and blanks\n/æøå");
+  d.drives.drive('G').currentDir = "\\X;Y";
+  d.drives.setNotReady('H');
+  d.drives.drive('D').currentDir = "\\SUBDIR~1";
+  const std::string encoded = d.drives.encode();
   EXPECT_EQ(encoded.find('\n'), std::string::npos);
   const auto decoded = DriveTable::decode(encoded);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->encode(), encoded);
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    EXPECT_EQ(decoded->drive(letter).state, drives.drive(letter).state) << letter;
-    EXPECT_EQ(decoded->drive(letter).hostRoot, drives.drive(letter).hostRoot) << letter;
-    EXPECT_EQ(decoded->drive(letter).currentDir, drives.drive(letter).currentDir) << letter;
+    EXPECT_EQ(decoded->drive(letter).state, d.drives.drive(letter).state) << letter;
+    EXPECT_EQ(decoded->drive(letter).hostRoot, d.drives.drive(letter).hostRoot) << letter;
+    EXPECT_EQ(decoded->drive(letter).currentDir, d.drives.drive(letter).currentDir) << letter;
   }
   // A child with the decoded table resolves every path as the program does.
   const char* paths[] = {"d:\\subdir~1\\longfi~1.txt", "d:longfi~1.txt", "h:\\x", "f:\\",
                          "d:\\sub dir\\new.txt"};
   std::vector<HostPath> here;
-  for (const char* p : paths) here.push_back(ResolveDosPath(p));
-  drives = *decoded;
+  for (const char* p : paths) here.push_back(ResolveDosPath(d.drives, p));
+  d.drives = *decoded;
   for (std::size_t i = 0; i < std::size(paths); ++i) {
-    EXPECT_EQ(ResolveDosPath(paths[i]).ioResult, here[i].ioResult) << paths[i];
-    EXPECT_EQ(ResolveDosPath(paths[i]).path, here[i].path) << paths[i];
+    EXPECT_EQ(ResolveDosPath(d.drives, paths[i]).ioResult, here[i].ioResult) << paths[i];
+    EXPECT_EQ(ResolveDosPath(d.drives, paths[i]).path, here[i].path) << paths[i];
   }
   EXPECT_EQ(here[0].path, (d / "sub dir/long file name.txt").string());
 }

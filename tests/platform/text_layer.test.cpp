@@ -11,24 +11,24 @@ namespace {
 
 TEST(TextLayer, WritingIntoTheBottomRightCellScrollsTheWindow) {
   ScreenSetup s;
-  text.setWindow(11, 5, 20, 7);  // ten columns, three rows
-  text.textBackground(1);
-  text.gotoXY(1, 1);
-  text.write("first");
-  text.gotoXY(1, 3);
-  text.write("0123456789");
+  s.text.setWindow(11, 5, 20, 7);  // ten columns, three rows
+  s.text.textBackground(1);
+  s.text.gotoXY(1, 1);
+  s.text.write("first");
+  s.text.gotoXY(1, 3);
+  s.text.write("0123456789");
   EXPECT_EQ(ScreenText(11, 6, 10), "0123456789");
   EXPECT_EQ(ScreenText(11, 7, 10), "          ");
   EXPECT_EQ(ScreenAttribute(11, 7), 0x17);  // the new row takes the current colours
   EXPECT_EQ(ScreenText(11, 4, 5), "     ");  // nothing outside the window moved
-  EXPECT_EQ(text.whereX(), 1);
-  EXPECT_EQ(text.whereY(), 3);
+  EXPECT_EQ(s.text.whereX(), 1);
+  EXPECT_EQ(s.text.whereY(), 3);
 }
 
 TEST(TextLayer, ControlCodesActAndOtherCodesShowTheirGlyphs) {
   ScreenSetup s;
-  text.gotoXY(5, 1);
-  text.write("ab\x08" "c\r" "d\x07\n" "\x02\x0e\x10\xfe");
+  s.text.gotoXY(5, 1);
+  s.text.write("ab\x08" "c\r" "d\x07\n" "\x02\x0e\x10\xfe");
   EXPECT_EQ(ScreenText(1, 1, 7), "d   ac ");
   EXPECT_EQ(ScreenText(2, 2, 4), "☻♫►■");  // 10 moves down, not back
   EXPECT_EQ(s.keys.bells, 1);
@@ -36,22 +36,22 @@ TEST(TextLayer, ControlCodesActAndOtherCodesShowTheirGlyphs) {
 
 TEST(TextLayer, ColoursKeepBlinkOnlyFromTheForegroundValue) {
   ScreenSetup s;
-  text.textColour(4 + 128);
-  text.textBackground(15);  // only the low three bits count
-  EXPECT_EQ(text.attribute(), 0x80 | 0x70 | 4);
-  text.textColour(14);
-  EXPECT_EQ(text.attribute(), 0x7E);
+  s.text.textColour(4 + 128);
+  s.text.textBackground(15);  // only the low three bits count
+  EXPECT_EQ(s.text.attribute(), 0x80 | 0x70 | 4);
+  s.text.textColour(14);
+  EXPECT_EQ(s.text.attribute(), 0x7E);
 }
 
 TEST(TextLayer, PositionsOutsideTheWindowAndBadWindowsAreIgnored) {
   ScreenSetup s;
-  text.setWindow(10, 10, 20, 12);
-  text.gotoXY(3, 2);
-  text.gotoXY(12, 1);
-  EXPECT_EQ(text.whereX(), 3);
-  EXPECT_EQ(text.whereY(), 2);
-  text.setWindow(70, 1, 81, 3);
-  EXPECT_EQ(text.window().left, 10);
+  s.text.setWindow(10, 10, 20, 12);
+  s.text.gotoXY(3, 2);
+  s.text.gotoXY(12, 1);
+  EXPECT_EQ(s.text.whereX(), 3);
+  EXPECT_EQ(s.text.whereY(), 2);
+  s.text.setWindow(70, 1, 81, 3);
+  EXPECT_EQ(s.text.window().left, 10);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "archivers/archiver_profiles.h"
-#include "shell/globals.h"
-#include "shell/setup_record.h"
+#include "model/archiver_table.h"
+#include "model/program_state.h"
+#include "model/setup_record.h"
 #include "support/program_run.h"
 #include "support/recording_archivers.h"
 
@@ -48,8 +48,8 @@ TEST_P(EndingDuringARun, TheRunsTemporaryChangesAreNotSaved) {
   });
   program.console.keys("R").keys("S").enter().ending(SIGHUP);
   EXPECT_EQ(program.run(), 128 + SIGHUP);
-  EXPECT_NE(state.CommandLine.view().find(c.changed), std::string::npos)
-      << "the run had not begun: " << state.CommandLine.str();
+  EXPECT_NE(program.current().CommandLine.view().find(c.changed), std::string::npos)
+      << "the run had not begun: " << program.current().CommandLine.str();
   const SetupRecord saved = Saved(program.configPath());
   EXPECT_EQ(saved.ToPath, "c:\\ud\\");
   EXPECT_EQ(saved.ArchiveName, "ny");
@@ -58,7 +58,7 @@ TEST_P(EndingDuringARun, TheRunsTemporaryChangesAreNotSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Uc2AndDwc, EndingDuringARun,
                          ::testing::Values(RunCase{kUc2, "#c:\\ud\\"}, RunCase{kDwc, "ny.dwc/s"}),
-                         [](const auto& info) { return std::string(ProfileOf(info.param.method)->name); });
+                         [](const auto& info) { return std::string(ArchiverOf(info.param.method)->name); });
 
 TEST(EndingBeforeTheRecord, TheConfigurationErrorLeavesTheFileAsItWas) {
   ProgramRun program;

@@ -2,7 +2,7 @@
 // configuration file on disk.
 #include <gtest/gtest.h>
 
-#include "shell/setup_record.h"
+#include "model/setup_record.h"
 #include "support/program_run.h"
 
 namespace vardeno::testing {

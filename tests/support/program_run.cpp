@@ -4,14 +4,26 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/cp865.h"
 #include "platform/drives.h"
-#include "shell/globals.h"
-#include "shell/main_loop.h"
-#include "ui/crt.h"
+#include "app/shell/main_loop.h"
 
 namespace vardeno::testing {
+
+namespace {
+
+const Screen* watched = nullptr;
+
+const Screen& Watched() {
+  if (watched == nullptr) throw std::logic_error("no screen is watched");
+  return *watched;
+}
+
+}  // namespace
+
+void WatchScreen(const Screen* screen) { watched = screen; }
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vardeno-test-XXXXXX").string();
@@ -40,22 +52,29 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 std::string ScreenText(int column, int row, int length) {
   std::string cp;
   for (int c = column; c < column + length && c <= kScreenColumns; ++c) {
-    cp += static_cast<char>(text.screen.page.character(c, row));
+    cp += static_cast<char>(Watched().page.character(c, row));
   }
   return Cp865ToUtf8(cp);
 }
 
 std::string ScreenRow(int row) { return ScreenText(1, row, kScreenColumns); }
 
-int ScreenAttribute(int column, int row) { return text.screen.page.attribute(column, row); }
+int ScreenAttribute(int column, int row) { return Watched().page.attribute(column, row); }
+
+ProgramRun::~ProgramRun() {
+  if (current_ && watched == &current_->text.screen) WatchScreen(nullptr);
+}
 
 int ProgramRun::run(std::vector<std::string> arguments) {
-  ResetDrives();
+  DriveTable drives = StandardDrives();
   for (const auto& [letter, root] : mappedDrives) drives.map(letter, root.string());
   ProgramSetup setup;
   setup.arguments = std::move(arguments);
   setup.hostProgramPath = programPath().string();
-  return RunProgram(console, setup);
+  current_.reset();
+  current_.emplace(console, std::move(drives));
+  WatchScreen(&current_->text.screen);
+  return RunProgram(*current_, setup);
 }
 
 }  // namespace vardeno::testing
@@ -63,10 +82,9 @@ int ProgramRun::run(std::vector<std::string> arguments) {
 namespace vardeno::testing {
 
 void ProgramRun::writeConfig(const std::function<void(SetupRecord&)>& edit) {
-  ResetProgramState();
-  SetDefaults();
-  edit(Setup());
-  const SetupRecord& r = Setup();
+  SetupRecord r{};
+  SetDefaults(r);
+  edit(r);
   WriteFile(configPath(), std::string(reinterpret_cast<const char*>(&r), sizeof r));
 }
 

@@ -2,39 +2,37 @@
 
 #include <algorithm>
 
-#include "shell/globals.h"
-#include "ui/crt.h"
-#include "ui/windows.h"
-
 namespace vardeno::testing {
 
-void ScreenTest::SetUp() {
-  script = ScriptedConsole();
-  ResetProgramState();
-  ResetWindows();
-  text.reset();
-  console = &script;
-  text.console = &script;
-  vardeno::Setup().SoundOn = 1;
-  vardeno::Setup().HelpOn = 2;
+ScreenTest::ScreenTest() {
+  WatchScreen(&run.text.screen);
+  setup.SoundOn = 1;
+  setup.HelpOn = 2;
 }
 
-void ScreenTest::TearDown() {
-  console = nullptr;
-  text.console = nullptr;
+ScreenTest::~ScreenTest() { WatchScreen(nullptr); }
+
+void ScreenTest::Restart() {
+  script = ScriptedConsole();
+  static_cast<ProgramState&>(run) = ProgramState(run.drives);
+  run.text.reset();
+  run.windows = Windows();
+  run.windowPoolInUse = 0;
+  setup.SoundOn = 1;
+  setup.HelpOn = 2;
 }
 
 void ScreenTest::OpenAt(WindowRecord& record, int top, int bottom) {
   record.Top = static_cast<std::uint16_t>(top);
   record.Bottom = static_cast<std::uint16_t>(bottom);
-  OpenWindow(record);
+  OpenWindow(run, record);
 }
 
 int ScreenTest::count(RecordedTone tone) const {
   return static_cast<int>(std::count(script.tones.begin(), script.tones.end(), tone));
 }
 
-int CursorColumn() { return text.screen.cursorColumn; }
-int CursorRow() { return text.screen.cursorRow; }
+int CursorColumn(const Run& run) { return run.text.screen.cursorColumn; }
+int CursorRow(const Run& run) { return run.text.screen.cursorRow; }
 
 }  // namespace vardeno::testing

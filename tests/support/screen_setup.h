@@ -1,27 +1,22 @@
-// A fresh screen layer, window set and program state on a scripted console, for tests
-// that call the program's pieces directly.
+// A fresh run on a scripted console, for tests that call the program's pieces directly:
+// its screen is the one ScreenRow and its kin read.
 #pragma once
 
+#include "app/shell/run.h"
 #include "platform/scripted_console.h"
-#include "shell/globals.h"
-#include "ui/crt.h"
-#include "ui/windows.h"
+#include "support/program_run.h"
 
 namespace vardeno::testing {
 
 struct ScreenSetup {
   ScriptedConsole keys;
-  ScreenSetup() {
-    ResetProgramState();
-    ResetWindows();
-    text.reset();
-    text.console = &keys;
-    console = &keys;
-  }
-  ~ScreenSetup() {
-    text.console = nullptr;
-    console = nullptr;
-  }
+  Run run{keys};
+  TextLayer& text = run.text;
+  Windows& windows = run.windows;
+  ScreenSetup() { WatchScreen(&run.text.screen); }
+  ~ScreenSetup() { WatchScreen(nullptr); }
+  ScreenSetup(const ScreenSetup&) = delete;
+  ScreenSetup& operator=(const ScreenSetup&) = delete;
 };
 
 }  // namespace vardeno::testing

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "platform/drives.h"
-#include "shell/globals.h"
-#include "shell/setup_record.h"
+#include "model/program_state.h"
+#include "model/setup_record.h"
 #include "support/program_run.h"
 #include "terminal/tmux_session.h"
 
@@ -56,16 +56,14 @@ class ShortTempDir {
 
 // The DOS form of a host directory, with its trailing backslash.
 inline std::string DosDirectory(const fs::path& host) {
-  ResetDrives();
-  return DosPathOfHost(host.string()) + "\\";
+  return DosPathOfHost(StandardDrives(), host.string()) + "\\";
 }
 
 // A configuration record as a file holds it: the defaults, changed by `edit`.
 inline std::string ConfigBytes(const std::function<void(SetupRecord&)>& edit) {
-  ResetProgramState();
-  SetDefaults();
-  edit(Setup());
-  const SetupRecord& r = Setup();
+  SetupRecord r{};
+  SetDefaults(r);
+  edit(r);
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <tuple>
 
-#include "archivers/archiver_profiles.h"
+#include "model/archiver_table.h"
 #include "terminal/installed_program.h"
 
 namespace vardeno::testing {
@@ -49,10 +49,10 @@ bool SavesTheRecord(int ending) {
 // What the orderly end writes after a run that changed nothing: the record as read, with
 // the stored archiver's profile in its slots.
 std::string SavedAfterARun(const std::string& config) {
-  ResetProgramState();
-  std::memcpy(&Setup(), config.data(), kSetupRecordSize);
-  LoadArchiverProfile();
-  return std::string(reinterpret_cast<const char*>(&Setup()), kSetupRecordSize);
+  ProgramState state;
+  std::memcpy(&state.setup, config.data(), kSetupRecordSize);
+  LoadArchiverProfile(state);
+  return std::string(reinterpret_cast<const char*>(&state.setup), kSetupRecordSize);
 }
 
 // The program in a short-named directory with a configuration that names its archiver

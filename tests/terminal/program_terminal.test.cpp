@@ -69,7 +69,7 @@ TEST_F(InstalledProgram, TheTerminalShowsThePageCellForCell) {
   // The same start in the test process, on the scripted console.
   Screen expected;
   ProgramRun run;
-  run.console.check([&] { expected = text.screen; }).enter().esc().enter();
+  run.console.check([&] { expected = run.current().text.screen; }).enter().esc().enter();
   ASSERT_EQ(run.run(), 0);
 
   const auto rows = ParseCapture(tmux_->capture(true));

@@ -209,13 +209,13 @@ TEST(TerminalConsole, AFloodOfBellsRingsAtMostOncePerTenthOfASecond) {
   testing::WriteFile(dir / "bells.exe", "#!/bin/sh\nhead -c 20000 /dev/zero | tr '\\0' '\\a'\n");
   std::filesystem::permissions(dir / "bells.exe", std::filesystem::perms::owner_all);
   ConsoleOnPty pty([&](TerminalConsole& console, int report) {
-    ResetDrives();
+    DriveTable drives = StandardDrives();
     drives.map('D', dir.path().string());
     TextLayer layer;
     layer.console = &console;
     console.present(layer.screen);
     const auto start = std::chrono::steady_clock::now();
-    const int code = RunChildProgram("d:\\bells.exe", "", layer, console);
+    const int code = RunChildProgram(drives, "d:\\bells.exe", "", layer, console);
     const auto took = std::chrono::steady_clock::now() - start;
     Report(report, std::to_string(code) + " " +
                        std::to_string(std::chrono::duration_cast<milliseconds>(took).count()));

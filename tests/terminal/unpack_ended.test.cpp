@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "archivers/archiver_profiles.h"
+#include "model/archiver_table.h"
 #include "terminal/installed_program.h"
 
 namespace vardeno::testing {

@@ -1,4 +1,4 @@
-// The line editor in InputWindow, as the Fra prompt uses it: keys in, the text, Proceed, the
+// The line editor in InputWindow, as the Fra prompt uses it: keys in, the text, Enter or Esc, the
 // cells of the edited row and the clicks out.
 #include "ui/line_editor.h"
 
@@ -7,9 +7,7 @@
 #include <string>
 
 #include "platform/cp865.h"
-#include "shell/globals.h"
 #include "support/screen_fixture.h"
-#include "ui/crt.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -31,7 +29,7 @@ class LineEditorTest : public ScreenTest {
   // Opens the input window with "Fra: " and the text, and leaves the cursor at column 7.
   void Prompt(std::string_view initial) {
     OpenAt(windows.InputWindow, 13, 15);
-    WriteAt(2, 1, "Fra: ");
+    WriteAt(run, 2, 1, "Fra: ");
     text.write(initial);
     text.gotoXY(7, 1);
   }
@@ -77,45 +75,45 @@ const EditCase kCases[] = {
     {"a long typed text stops at the limit", "", 5, "abcdefg", kEnter, "abcde ", 5, "abcde", 1},
 };
 
-TEST_F(LineEditorTest, Keys) {
-  for (const EditCase& c : kCases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    ShortString<80> field(c.initial);
-    Prompt(c.initial);
-    script.keys(c.keys);
-    script.check([&] {
-      EXPECT_EQ(ScreenText(kStart, kRow, static_cast<int>(c.shown.size())),
-                Cp865ToUtf8(c.shown));
-      EXPECT_EQ(CursorColumn(), kStart + c.cursorAfter);
-      EXPECT_EQ(CursorRow(), kRow);
-    });
-    script.keys(c.lastKey);
-    EditLine(field, c.maxLength);
-    EXPECT_EQ(field.view(), c.result);
-    EXPECT_EQ(state.Proceed, c.proceed);
-    EXPECT_TRUE(script.scriptDone());
-    EXPECT_EQ(ScreenText(5, kRow, 5), "Fra: ");  // the prompt is never overwritten
-  }
+class LineEditorKeys : public LineEditorTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(LineEditorKeys, Keys) {
+  const EditCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  ShortString<80> field(c.initial);
+  Prompt(c.initial);
+  script.keys(c.keys);
+  script.check([&] {
+    EXPECT_EQ(ScreenText(kStart, kRow, static_cast<int>(c.shown.size())), Cp865ToUtf8(c.shown));
+    EXPECT_EQ(CursorColumn(run), kStart + c.cursorAfter);
+    EXPECT_EQ(CursorRow(run), kRow);
+  });
+  script.keys(c.lastKey);
+  EXPECT_EQ(EditLine(run, field, c.maxLength), c.proceed == 1);
+  EXPECT_EQ(field.view(), c.result);
+  EXPECT_TRUE(script.scriptDone());
+  EXPECT_EQ(ScreenText(5, kRow, 5), "Fra: ");  // the prompt is never overwritten
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineEditorKeys, ::testing::ValuesIn(kCases));
 
 TEST_F(LineEditorTest, EveryKeyClicksAndAnOverflowBeeps) {
   ShortString<80> field("abcdefgh");
   Prompt(field);
   script.keys(kLeft + kRight + kHome + kEnd + kDel + "i" + kBackspace + kEnter);
-  EditLine(field, 8);
+  EditLine(run, field, 8);
   EXPECT_EQ(count({1500, 10}), 8);
   EXPECT_EQ(count({1000, 50}), 1);
   EXPECT_EQ(tones().size(), 9u);
 }
 
 TEST_F(LineEditorTest, WithSoundOffNothingSoundsAndNoTimePasses) {
-  vardeno::Setup().SoundOn = 2;
+  run.setup.SoundOn = 2;
   ShortString<80> field("abcdefgh");
   Prompt(field);
   script.keys("xy" + kLeft + kEnter);
   const auto before = script.clock;
-  EditLine(field, 8);
+  EditLine(run, field, 8);
   EXPECT_TRUE(tones().empty());
   EXPECT_EQ(script.clock, before);
   EXPECT_EQ(field.view(), "abcdefgh");
@@ -125,12 +123,12 @@ TEST_F(LineEditorTest, MaskedModeShowsOnlyAsterisks) {
   ShortString<25> password;
   Prompt("");
   script.keys("aBc").check([] { EXPECT_EQ(ScreenText(kStart, kRow, 4), "*** "); });
-  script.keys(kHome + "X").check([] {
+  script.keys(kHome + "X").check([&] {
     EXPECT_EQ(ScreenText(kStart, kRow, 5), "**** ");
-    EXPECT_EQ(CursorColumn(), kStart + 1);
+    EXPECT_EQ(CursorColumn(run), kStart + 1);
   });
   script.keys(kDel + kEnter);
-  EditLine(password, 25, true);
+  EditLine(run, password, 25, true);
   EXPECT_EQ(password.view(), "xbc");
   EXPECT_EQ(ScreenText(kStart, kRow, 4), "*** ");
   for (int column = 4; column <= 62; ++column) {
@@ -145,7 +143,7 @@ TEST_F(LineEditorTest, TheCallersVariableFollowsEveryKey) {
   script.keys("AB").check([&] { EXPECT_EQ(field.view(), "c:\\AB"); });
   script.keys(kBackspace).check([&] { EXPECT_EQ(field.view(), "c:\\A"); });
   script.keys(kEsc);
-  EditLine(field, 40);
+  EditLine(run, field, 40);
   EXPECT_EQ(field.view(), "c:\\");
 }
 
@@ -153,18 +151,18 @@ TEST_F(LineEditorTest, ACapacitySmallerThanTheLimitHoldsTheText) {
   ShortString<25> password;
   Prompt("");
   script.keys(std::string(30, 'k') + kEnter);
-  EditLine(password, 40);
+  EditLine(run, password, 40);
   EXPECT_EQ(password.view(), std::string(25, 'k'));
   EXPECT_EQ(count({1000, 50}), 5);
 }
 
 TEST_F(LineEditorTest, TextAtTheRightEdgeNeitherWrapsNorScrolls) {
   OpenAt(windows.InputWindow, 13, 15);
-  WriteAt(2, 1, "Fra: ");
+  WriteAt(run, 2, 1, "Fra: ");
   ShortString<80> field;
   text.gotoXY(50, 1);  // ten columns of room, the limit asks for forty
   script.keys("abcdefghijkl" + kHome + "x" + kEnter);
-  EditLine(field, 40);
+  EditLine(run, field, 40);
   EXPECT_EQ(field.view(), "xabcdefghijkl");
   EXPECT_EQ(ScreenText(5, kRow, 5), "Fra: ");
   EXPECT_EQ(ScreenText(53, kRow, 10), "xabcdefghi");
@@ -189,38 +187,39 @@ const NameCase kNames[] = {
     {"an empty text passes", "", "", 0},
 };
 
-TEST_F(LineEditorTest, CheckNameLength) {
-  for (const NameCase& c : kNames) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    Prompt(c.path);
-    CursorOff();
-    ShortString<80> field(c.path);
-    const bool fails = c.markColumn != 0;
-    if (fails) {
-      script.check([&] {
-        EXPECT_EQ(ScreenText(kStart + c.markColumn, kRow, 1), "?");
-        EXPECT_EQ(ScreenAttribute(kStart + c.markColumn, kRow), 0xF4);  // blinking red
-        EXPECT_EQ(ScreenText(3 + 47, kRow, 12), "< Max 8 tegn");
-        EXPECT_EQ(ScreenAttribute(3 + 47, kRow), 0x74);
-        EXPECT_FALSE(text.screen.cursorVisible);
-      });
-      script.key(' ');
-    }
-    CheckNameLength(field, 7);
-    EXPECT_EQ(field.view(), c.result);
-    EXPECT_EQ(state.Proceed, fails ? 0 : 1);
-    EXPECT_TRUE(script.scriptDone());
-    if (fails) {
-      EXPECT_EQ(tones(), (std::vector<RecordedTone>{{1000, 50}, {2000, 50}}));
-      EXPECT_TRUE(text.screen.cursorVisible);
-      EXPECT_EQ(text.attribute() & 0x0F, 0);
-    } else {
-      EXPECT_TRUE(tones().empty());
+class NameLength : public LineEditorTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameLength, CheckNameLength) {
+  const NameCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  Prompt(c.path);
+  CursorOff(run);
+  ShortString<80> field(c.path);
+  const bool fails = c.markColumn != 0;
+  if (fails) {
+    script.check([&] {
+      EXPECT_EQ(ScreenText(kStart + c.markColumn, kRow, 1), "?");
+      EXPECT_EQ(ScreenAttribute(kStart + c.markColumn, kRow), 0xF4);  // blinking red
+      EXPECT_EQ(ScreenText(3 + 47, kRow, 12), "< Max 8 tegn");
+      EXPECT_EQ(ScreenAttribute(3 + 47, kRow), 0x74);
       EXPECT_FALSE(text.screen.cursorVisible);
-    }
+    });
+    script.key(' ');
+  }
+  EXPECT_EQ(CheckNameLength(run, field, 7), !fails);
+  EXPECT_EQ(field.view(), c.result);
+  EXPECT_TRUE(script.scriptDone());
+  if (fails) {
+    EXPECT_EQ(tones(), (std::vector<RecordedTone>{{1000, 50}, {2000, 50}}));
+    EXPECT_TRUE(text.screen.cursorVisible);
+    EXPECT_EQ(text.attribute() & 0x0F, 0);
+  } else {
+    EXPECT_TRUE(tones().empty());
+    EXPECT_FALSE(text.screen.cursorVisible);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameLength, ::testing::ValuesIn(kNames));
 
 }  // namespace
 }  // namespace vardeno::testing

@@ -14,22 +14,20 @@ using namespace std::chrono_literals;
 TEST(ReadKeyCode, UpperCasesLettersAndFoldsExtendedKeys) {
   ScreenSetup s;
   s.keys.keys("a").key(145).up().extended(60).keys("z{");
-  EXPECT_EQ(ReadKeyCode(), 'A');
-  EXPECT_EQ(ReadKeyCode(), 145);  // æ stays lower-case
-  EXPECT_EQ(ReadKeyCode(), kKeyUp);
-  EXPECT_EQ(ReadKeyCode(), kKeyF2);
-  EXPECT_EQ(ReadKeyCode(), 'Z');
-  EXPECT_EQ(ReadKeyCode(), '{');
+  EXPECT_EQ(ReadKeyCode(s.run), 'A');
+  EXPECT_EQ(ReadKeyCode(s.run), 145);  // æ stays lower-case
+  EXPECT_EQ(ReadKeyCode(s.run), kKeyUp);
+  EXPECT_EQ(ReadKeyCode(s.run), kKeyF2);
+  EXPECT_EQ(ReadKeyCode(s.run), 'Z');
+  EXPECT_EQ(ReadKeyCode(s.run), '{');
 }
 
 TEST(WaitKey, ConsumesOnlyTheFirstCodeAndPassesOver206) {
   ScreenSetup s;
   s.keys.up().key(206).esc();
-  WaitKey();
-  EXPECT_EQ(state.Proceed, 1);
-  EXPECT_EQ(ReadKey(), kScanUp);
-  WaitKey();  // 206 is read and ignored, then Esc
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_TRUE(WaitKey(s.run));
+  EXPECT_EQ(ReadKey(s.run), kScanUp);
+  EXPECT_FALSE(WaitKey(s.run));  // 206 is read and ignored, then Esc
   EXPECT_TRUE(s.keys.scriptDone());
 }
 
@@ -45,13 +43,13 @@ TEST(LowerCase, TurnsDanishCapitalsToo) {
 
 TEST(Beep, SoundsAndWaitsOnlyWithSoundOn) {
   ScreenSetup s;
-  vardeno::Setup().SoundOn = 2;
+  s.run.setup.SoundOn = 2;
   const auto before = s.keys.clock;
-  Beep(1000, 50);
+  Beep(s.run, 1000, 50);
   EXPECT_TRUE(s.keys.tones.empty());
   EXPECT_EQ(s.keys.clock, before);
-  vardeno::Setup().SoundOn = 1;
-  Beep(1000, 50);
+  s.run.setup.SoundOn = 1;
+  Beep(s.run, 1000, 50);
   ASSERT_EQ(s.keys.tones.size(), 1u);
   EXPECT_EQ(s.keys.tones[0], (RecordedTone{1000, 50}));
   EXPECT_EQ(s.keys.clock, before + 50ms);
@@ -67,9 +65,8 @@ TEST(TimedWait, EndsWhenTheClockReachesTheTargetSecond) {
     ScreenSetup s;
     s.keys.clock = std::chrono::hours(9) + std::chrono::seconds(c.startSecond) + 300ms;
     s.keys.patience = std::chrono::hours(1);
-    TimedWait(c.seconds);
+    EXPECT_TRUE(TimedWait(s.run, c.seconds));
     EXPECT_EQ(s.keys.timeOfDay().second, c.endSecond) << c.startSecond << "+" << c.seconds;
-    EXPECT_EQ(state.Proceed, 1);
   }
 }
 
@@ -77,21 +74,19 @@ TEST(TimedWait, EnterAndEscEndItEarlyOtherKeysAreThrownAway) {
   ScreenSetup s;
   s.keys.keys("x").enter().keys("y").esc();
   const auto start = s.keys.clock;
-  TimedWait(5);
-  EXPECT_EQ(state.Proceed, 1);
-  TimedWait(5);
-  EXPECT_EQ(state.Proceed, 0);
+  EXPECT_TRUE(TimedWait(s.run, 5));
+  EXPECT_FALSE(TimedWait(s.run, 5));
   EXPECT_TRUE(s.keys.scriptDone());
   EXPECT_LT(s.keys.clock - start, 1s);
 }
 
 TEST(DrawBox, DrawsItsEdgesAroundTheInterior) {
   ScreenSetup s;
-  DrawBox(2, 3, 4, 1);
+  DrawBox(s.run, 2, 3, 4, 1);
   EXPECT_EQ(ScreenText(2, 3, 6), "┌────┐");
   EXPECT_EQ(ScreenText(2, 4, 6), "│    │");
   EXPECT_EQ(ScreenText(2, 5, 6), "└────┘");
-  DrawBox(10, 10, 0, 0);
+  DrawBox(s.run, 10, 10, 0, 0);
   EXPECT_EQ(ScreenText(10, 10, 2), "┌┐");
   EXPECT_EQ(ScreenText(10, 11, 2), "└┘");
 }

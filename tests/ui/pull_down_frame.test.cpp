@@ -90,8 +90,8 @@ TEST(PullDownFrame, EnterPerformsTheHighlightedItemAsItsLetterWould) {
     } else {
       program.console.keys("N");
     }
-    program.console.check([byEnter] {
-      EXPECT_EQ(vardeno::Setup().PasswordOn, 1) << (byEnter ? "Enter" : "N");
+    program.console.check([&program, byEnter] {
+      EXPECT_EQ(program.current().setup.PasswordOn, 1) << (byEnter ? "Enter" : "N");
       EXPECT_EQ(ScreenText(43, 6, 2), " ?");
       EXPECT_EQ(ScreenAttribute(35, 6), 0x57);  // the bar stays on Kodeord after the redraw
     });

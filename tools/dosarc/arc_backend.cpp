@@ -14,6 +14,7 @@
 
 #include "arc_common.h"
 #include "backend.h"
+#include "dos_paths.h"
 #include "platform/drives.h"
 #include "staging.h"
 
@@ -79,7 +80,7 @@ class ArcBackend : public Backend {
 
   // ARC keeps 8.3 names only: the DOS name the user sees, in its code page.
   std::string storedName(const SourceFile& file) const override {
-    const std::string dos = vardeno::DosPathOfHost(file.hostPath);
+    const std::string dos = vardeno::DosPathOfHost(Drives(), file.hostPath);
     return dos.substr(dos.find_last_of('\\') + 1);
   }
 

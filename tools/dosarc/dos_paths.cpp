@@ -13,17 +13,26 @@
 
 namespace dosarc {
 
+namespace {
+
+// The table the front end handed down: set once, before the command tail is looked at,
+// and not changed after.
+vardeno::DriveTable drives;
+
+}  // namespace
 
 void LoadDriveTable() {
   const char* text = std::getenv(vardeno::kDriveTableVariable);
   if (text != nullptr) {
     if (auto table = vardeno::DriveTable::decode(text)) {
-      vardeno::drives = *table;
+      drives = *table;
       return;
     }
   }
-  vardeno::ResetDrives();
+  drives = vardeno::StandardDrives();
 }
+
+const vardeno::DriveTable& Drives() { return drives; }
 
 namespace {
 
@@ -136,7 +145,7 @@ std::string DosText(std::string_view word) {
 }
 
 std::string ShownName(const std::string& hostPath) {
-  const std::string dos = vardeno::DosPathOfHost(hostPath);
+  const std::string dos = vardeno::DosPathOfHost(drives, hostPath);
   return dos.empty() ? Visible(hostPath) : ShownDos(dos);
 }
 
@@ -162,7 +171,7 @@ std::string Visible(std::string_view text) {
 }
 
 HostFile ResolveExisting(const std::string& dosPath) {
-  const auto host = vardeno::ResolveDosPath(dosPath);
+  const auto host = vardeno::ResolveDosPath(drives, dosPath);
   if (host.ioResult != 0) return {"", ErrorLine(host.ioResult, dosPath)};
   if (!Exists(host.path)) return {"", ErrorLine(vardeno::kIoFileNotFound, dosPath)};
   return {host.path, ""};
@@ -175,14 +184,14 @@ HostFile ResolveDirectory(const std::string& dosPath) {
     if (::getcwd(buffer, sizeof buffer) == nullptr) return {"", "The current directory is gone"};
     return {buffer, ""};
   }
-  const auto host = vardeno::ResolveDosPath(dosPath);
+  const auto host = vardeno::ResolveDosPath(drives, dosPath);
   if (host.ioResult != 0) return {"", ErrorLine(host.ioResult, dosPath)};
   if (!IsDirectory(host.path)) return {"", "Directory not found: " + Shown(dosPath)};
   return {host.path, ""};
 }
 
 HostFile ResolveNew(const std::string& dosPath) {
-  const auto host = vardeno::ResolveDosPath(dosPath);
+  const auto host = vardeno::ResolveDosPath(drives, dosPath);
   if (host.ioResult != 0) return {"", ErrorLine(host.ioResult, dosPath)};
   std::string path = host.path;
   if (!IsDirectory(ParentOf(path))) return {"", ErrorLine(vardeno::kIoPathNotFound, dosPath)};

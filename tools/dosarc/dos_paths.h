@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drives.h"
 #include "request.h"
 
 namespace dosarc {
 
 // The drive table the front end handed down, or the standard one when there is none.
 void LoadDriveTable();
+const vardeno::DriveTable& Drives();
 
 // A word of the command tail as CP865, the DOS form: a word that arrives as UTF-8 is
 // converted (CP865 letters alone never form UTF-8 sequences, so the two are told apart).

@@ -32,7 +32,7 @@ struct DosDirectory {
 
 DosDirectory DosDirectoryOf(const std::string& dir) {
   int error = 0;
-  return {vardeno::DosPathOfHost(dir), vardeno::ListHostDirectory(dir, error)};
+  return {vardeno::DosPathOfHost(Drives(), dir), vardeno::ListHostDirectory(dir, error)};
 }
 
 // The file's DOS path, as DosPathOfHost gives it.
@@ -93,7 +93,7 @@ std::string AsGivenPrefix(const std::string& dosDir, const std::string& hostDir)
   std::string drive = dosDir.size() >= 2 && dosDir[1] == ':' ? dosDir.substr(0, 2) : "";
   const std::string rest = dosDir.substr(drive.size());
   const bool absolute = !rest.empty() && rest[0] == '\\';
-  const auto base = vardeno::ResolveDosPath(drive + (absolute ? "\\" : "."));
+  const auto base = vardeno::ResolveDosPath(Drives(), drive + (absolute ? "\\" : "."));
   if (base.ioResult != 0) return {};
   std::string root = base.path == "/" ? "" : base.path;
   if (hostDir == base.path) return {};

@@ -1,0 +1,18 @@
+// The Udpak pull-down: which archive, where to, listing, and Start.
+#pragma once
+
+#include <cstdint>
+
+namespace vardeno {
+
+struct Run;
+struct SetupRecord;
+
+// FromDir of the form c:\spil and every ToPath get a trailing backslash.
+void FixUnpackPaths(SetupRecord& record);
+// The question the current archiver asks before it unpacks: with or without directories
+// (Lha, Ha), or how to treat existing files (Zoo). False after Esc, which still writes the
+// switch of the first answer.
+bool UnpackOptionsDialog(Run& run);
+
+}  // namespace vardeno

@@ -1,0 +1,13 @@
+// The Indpak pull-down: what to pack, where, under which name, how hard, and Start.
+#pragma once
+
+namespace vardeno {
+
+struct SetupRecord;
+
+// ToPath and FromDir of the form c:\spil get their trailing backslash.
+void FixPackPaths(SetupRecord& record);
+// The multi-volume switch of Zip and Rar follows the destination drive (a: spans diskettes).
+void UpdateVolumeSwitch(SetupRecord& record);
+
+}  // namespace vardeno

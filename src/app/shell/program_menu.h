@@ -1,0 +1,13 @@
+// The program's own pull-down (help, sound, colours, about, exit) and the colour bytes.
+#pragma once
+
+namespace vardeno {
+
+struct Run;
+
+// Copies the eight colour bytes of the record into the window and bar records.
+void ApplyColours(Run& run);
+void ColourEditor(Run& run);
+void AboutBox(Run& run);
+
+}  // namespace vardeno
