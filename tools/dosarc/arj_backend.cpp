@@ -189,9 +189,9 @@ std::string StoreArchivesSwitch(const std::vector<SourceFile>& files) {
 
 // The host arj reads the whole directory again for every name it is given, so a directory
 // all of whose files are packed is named "dir/*" instead, where that is sure to take
-// exactly those files: nothing in it but plain files and directories (arj would store a link
-// as a link), no name beginning with a dot (the host arj loops on them), and no character in
-// the directory's own name that arj could take as a pattern.
+// exactly those files: nothing in it but plain files (arj would store a link as a link, and
+// a directory as an entry of its own), no name beginning with a dot (the host arj loops on
+// them), and no character in the directory's own name that arj could take as a pattern.
 std::vector<std::string> Specs(const FileGroup& group) {
   std::map<std::string, std::size_t> chosen;  // directory below the base -> files chosen there
   std::vector<std::string> order;
@@ -218,7 +218,7 @@ std::vector<std::string> Specs(const FileGroup& group) {
                : S_ISDIR(st.st_mode)                                                ? DT_DIR
                                                                                     : DT_UNKNOWN;
       }
-      plain = plain && e->d_name[0] != '.' && (type == DT_REG || type == DT_DIR);
+      plain = plain && e->d_name[0] != '.' && type == DT_REG;
       files += type == DT_REG ? 1 : 0;
     }
     ::closedir(handle);
