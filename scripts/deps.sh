@@ -4,7 +4,7 @@
 set -u
 build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev"
 test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free jlha-utils default-jre-headless"
-bench_pkgs="mc hyperfine"
+bench_pkgs="mc hyperfine python3"
 fuzz_pkgs="clang libclang-rt-14-dev"
 want="$build_pkgs"
 case "${1:-build}" in

@@ -368,8 +368,10 @@ int Pack(Backend& backend, const Request& request) {
   // had when chosen or has now (the tool read it whole).
   const MemberList listed = backend.members(building, request);
   if (!listed.ok) return Failed("the archive made cannot be read back (" + listed.error + "); it was not kept");
-  std::map<std::string, std::int64_t> inside;
-  for (const auto& m : listed.members) inside[Lower(Normal(m.name, false))] = m.size;
+  std::map<std::string, std::int64_t> inside;  // -1: no size to compare (not known, a link)
+  for (const auto& m : listed.members) {
+    inside[Lower(Normal(m.name, false))] = m.kind == Member::Kind::File ? m.size : -1;
+  }
   for (const auto& f : selection.files) {
     const auto it = inside.find(Lower(Normal(backend.storedName(f), false)));
     if (it == inside.end()) {
