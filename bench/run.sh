@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # vardeno against Midnight Commander on an emulated 80 x 25 terminal: builds the pty driver,
-# runs it and prints its markdown table, then the commands that produced it.
-# Usage: bench/run.sh [BUILD_DIR]   (make bench; BENCH_RUNS and BENCH_IDLE change the counts)
+# runs it and prints its markdown table; then the stand-in archivers against the host tools
+# they run (bench/standins.py); then the commands that produced both.
+# Usage: bench/run.sh [BUILD_DIR]   (make bench; BENCH_RUNS and BENCH_IDLE change the counts,
+# BENCH_STANDIN_RUNS those of the stand-ins)
 set -euo pipefail
 build=${1:-build}
 runs=${BENCH_RUNS:-7}
@@ -17,6 +19,11 @@ echo "vardeno $(git log -1 --format='%h %cd' --date=short 2>/dev/null || echo '(
 echo
 "$build/bench/pty_driver" "$build/vardeno" --stripped "$stripped" --mc "$(command -v mc)" \
   --runs "$runs" --idle "$idle" --work "$work"
+echo
+echo "Stand-ins against the host tools, medians of ${BENCH_STANDIN_RUNS:-5} runs taken in turn:"
+echo
+cmake --build "$build" --target dosarc -j 2 >/dev/null
+python3 bench/standins.py "$build"
 cat <<COMMANDS
 
 Commands:
@@ -25,4 +32,5 @@ Commands:
     cmake --build $build --target pty_driver
     strip -o STRIPPED $build/vardeno
     $build/bench/pty_driver $build/vardeno --stripped STRIPPED --mc $(command -v mc) --runs $runs --idle $idle --work \$(mktemp -d /tmp/vbXXXXXX)
+    python3 bench/standins.py $build
 COMMANDS

@@ -6,7 +6,7 @@ build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev nlo
 # The package's library dependencies are found by dpkg-shlibdeps.
 deb_pkgs="dpkg-dev"
 test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free jlha-utils default-jre-headless $deb_pkgs groff-base"
-bench_pkgs="mc hyperfine"
+bench_pkgs="mc hyperfine python3"
 fuzz_pkgs="clang libclang-rt-14-dev"
 want="$build_pkgs"
 case "${1:-build}" in

@@ -282,6 +282,26 @@ TEST_F(Refusals, AnExistingFileIsOverwrittenOnlyWithTheSwitch) {
             (Tree{{"TOP.TXT", "top"}, {"a/x.txt", "first"}, {"b/x.txt", "second"}}));
 }
 
+// A directory that is there (by its DOS name) takes the files; one that is not arrives
+// whole. A file in the way of a directory stops everything.
+TEST_F(Refusals, AnUnpackJoinsTheDirectoriesThatAreThere) {
+  WriteTree(E(""), {{"A/mine.txt", "mine"}});
+  const Outcome o = Run("pkunzip.exe", {"-d", Dos('d', "ny"), Dos('e', "")});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_EQ(ReadTree(E("")), (Tree{{"A/mine.txt", "mine"}, {"A/x.txt", "first"},
+                                   {"b/x.txt", "second"}, {"top.txt", "top"}}));
+  EXPECT_NE(o.output.find("3 file(s) unpacked"), std::string::npos) << o.output;
+
+  fs::remove_all(E(""));
+  fs::create_directories(E(""));
+  WriteFile(E("B"), "a file");
+  const Outcome blocked = Run("pkunzip.exe", {"-d", Dos('d', "ny"), Dos('e', "")});
+  EXPECT_EQ(blocked.exitCode, 1) << blocked.output;
+  EXPECT_NE(blocked.output.find("is in the way: it is no directory"), std::string::npos)
+      << blocked.output;
+  EXPECT_EQ(NamesIn(E("")), std::vector<std::string>{"B"});
+}
+
 TEST_F(Refusals, AReadOnlyDestinationIsReported) {
   fs::create_directories(E("locked"));
   fs::permissions(E("locked"), fs::perms::owner_read | fs::perms::owner_exec |

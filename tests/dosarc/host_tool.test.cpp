@@ -1,12 +1,18 @@
 // The watch on a running host tool: one that does nothing at all is stopped after the
-// stall time, one that keeps reading or writing is left to finish however long it takes.
+// stall time, one that keeps reading or writing is left to finish however long it takes;
+// what it prints and which files it has open are heard while it runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "host_tool.h"
+#include "support/program_run.h"
 
 namespace vardeno::testing::dosarc {
 namespace {
 
+using ::dosarc::HostHooks;
 using ::dosarc::HostLimits;
 using ::dosarc::RunHostTool;
 
@@ -39,6 +45,67 @@ TEST(HostTool, AToolThatPrintsNowAndThenIsNotStopped) {
   EXPECT_FALSE(run.stalled);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "1\n2\n3\n4\n5\n6\n");
+}
+
+// The tool goes on only once the hook has answered, by a file: lines that were heard only
+// at the end would leave it waiting until it gives up and prints "late".
+std::string WaitFor(const std::string& flag) {
+  return "i=0; while [ ! -e '" + flag + "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; "
+         "[ -e '" + flag + "' ] || echo late; ";
+}
+
+TEST(HostTool, LinesAreHeardWhileTheToolRuns) {
+  TempDir dir;
+  const std::string one = (dir.path() / "one").string();
+  const std::string two = (dir.path() / "two").string();
+  std::vector<std::pair<std::string, bool>> heard;
+  HostHooks hooks;
+  hooks.line = [&](std::string_view line, bool complete) {
+    heard.emplace_back(std::string(line), complete);
+    if (line == "first" && complete) std::ofstream(one).put('x');
+    if (line == "part" && !complete) std::ofstream(two).put('x');
+  };
+  const auto run = RunHostTool(
+      {"/bin/sh", "-c", "echo first; " + WaitFor(one) + "printf part; " + WaitFor(two) + "echo ial"},
+      "", {}, hooks);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output, "first\npartial\n");
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"first", true}, {"part", false}, {"partial", true}};
+  EXPECT_EQ(heard, expected);
+}
+
+// What a quiet tool is at: the file it has open; and that it works, while it reads.
+TEST(HostTool, AQuietToolIsFollowedByTheFilesItHasOpen) {
+  TempDir dir;
+  const std::string data = (dir.path() / "data.bin").string();
+  const std::string seen = (dir.path() / "seen").string();
+  const std::string worked = (dir.path() / "worked").string();
+  WriteFile(data, "bytes");
+  HostHooks hooks;
+  hooks.look = [&](int pid) {
+    const auto open = ::dosarc::OpenFiles(pid);
+    if (std::find(open.begin(), open.end(), data) != open.end()) std::ofstream(seen).put('x');
+  };
+  hooks.working = [&] { std::ofstream(worked).put('x'); };
+  const auto run = RunHostTool(
+      {"/bin/sh", "-c",
+       "exec 3< '" + data + "'; " + WaitFor(seen) + "exec 3<&-; "
+       "i=0; while [ ! -e '" + worked + "' ] && [ $i -lt 200 ]; do "
+       "head -c 100 /dev/zero > /dev/null; sleep 0.05; i=$((i+1)); done; "
+       "[ -e '" + worked + "' ] || echo late"},
+      "", {}, hooks);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "");
+}
+
+TEST(HostTool, AnInputFileIsTheToolsInput) {
+  TempDir dir;
+  WriteFile(dir.path() / "names", "a\nb\n");
+  HostHooks hooks;
+  hooks.input = (dir.path() / "names").string();
+  EXPECT_EQ(RunHostTool({"/bin/cat"}, "", {}, hooks).output, "a\nb\n");
+  EXPECT_EQ(RunHostTool({"/bin/cat"}, "").output, "") << "otherwise /dev/null";
 }
 
 }  // namespace

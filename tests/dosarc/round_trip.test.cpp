@@ -1,5 +1,8 @@
 // Pack, list, test and unpack with the command lines the front end builds, for every
 // format this machine can make; the unpacked tree must equal the packed one byte for byte.
+#include <algorithm>
+#include <sstream>
+
 #include "dosarc/stand_in.h"
 
 namespace vardeno::testing::dosarc {
@@ -33,6 +36,16 @@ const Format kFormats[] = {
 
 class RoundTrip : public StandIn, public ::testing::WithParamInterface<Format> {};
 
+// The lines of `output` that begin with `prefix`.
+std::vector<std::string> LinesOf(const std::string& output, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(prefix)) lines.push_back(line);
+  }
+  return lines;
+}
+
 std::vector<std::string> Words(std::vector<std::string> head, std::vector<std::string> tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
@@ -48,8 +61,13 @@ TEST_P(RoundTrip, PacksListsTestsAndUnpacksTheTreeByteForByte) {
   const Outcome packed = Run(f.packer, Words(f.packSwitches, {Dos('d', "ny"), Dos('d', "src\\") + f.mask}));
   ASSERT_EQ(packed.exitCode, 0) << packed.output;
   EXPECT_TRUE(fs::is_regular_file(D(f.extension))) << "the archive gets the archiver's extension";
-  EXPECT_NE(packed.output.find("Adding:"), std::string::npos) << packed.output;
-  EXPECT_NE(packed.output.find("6 file(s) packed"), std::string::npos) << packed.output;
+  // One line a file, as the tool reached it, then the summary.
+  const auto added = LinesOf(packed.output, "  Adding: ");
+  EXPECT_EQ(added.size(), tree.size()) << packed.output;
+  EXPECT_NE(std::find(added.begin(), added.end(), std::string("  Adding: D:\\SRC\\SUB\\DATA.BIN")),
+            added.end()) << packed.output;
+  EXPECT_EQ(LinesOf(packed.output, "").back().rfind("6 file(s) packed into ", 0), 0u)
+      << packed.output;
 
   const Outcome listed = Run(f.unpacker, {f.listSwitch, Dos('d', "ny")});
   EXPECT_EQ(listed.exitCode, 0) << listed.output;
@@ -62,7 +80,11 @@ TEST_P(RoundTrip, PacksListsTestsAndUnpacksTheTreeByteForByte) {
 
   const Outcome unpacked = Run(f.unpacker, Words(f.unpackSwitches, {Dos('d', "ny"), Dos('e', "out\\")}));
   ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
-  EXPECT_NE(unpacked.output.find("Extracting:"), std::string::npos) << unpacked.output;
+  const auto extracted = LinesOf(unpacked.output, "  Extracting: ");
+  EXPECT_EQ(extracted.size(), tree.size()) << unpacked.output;
+  EXPECT_NE(std::find(extracted.begin(), extracted.end(),
+                      std::string("  Extracting: E:\\OUT\\sub\\data.bin")),
+            extracted.end()) << unpacked.output;
   EXPECT_EQ(ReadTree(E("out")), tree);
   EXPECT_EQ(ReadTree(D("src")), tree) << "the source is left as it was";
 }
@@ -209,6 +231,47 @@ TEST_F(StandIn, MasksMatchDosNames) {
   const Outcome one = Run("pkunzip.exe", {"-vm", Dos('d', "one")});
   EXPECT_NE(one.output.find("c.bat"), std::string::npos) << one.output;
   EXPECT_NE(one.output.find("1 file"), std::string::npos) << one.output;
+}
+
+}  // namespace
+}  // namespace vardeno::testing::dosarc
+
+namespace vardeno::testing::dosarc {
+namespace {
+
+// More members than a screenful of lines many times over: every one is tested, unpacked
+// and told.
+TEST_F(StandIn, ArchivesOfManyFilesAreTestedAndUnpackedWhole) {
+  Tree tree;
+  for (int i = 0; i < 450; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%03d.txt", i);
+    tree[name] = Text(100 + i);
+  }
+  WriteTree(D("src"), tree);
+  for (const auto& f : kFormats) {
+    if (Missing(f.hostTools)) continue;
+    SCOPED_TRACE(f.name);
+    fs::remove_all(E(""));
+    fs::create_directories(E(""));
+    fs::remove(D(f.extension));
+    ASSERT_EQ(Run(f.packer, Words(f.packSwitches, {Dos('d', "ny"), Dos('d', "src\\") + f.mask})).exitCode, 0);
+    const Outcome tested = Run(f.unpacker, {f.testSwitch, Dos('d', "ny")});
+    EXPECT_EQ(tested.exitCode, 0) << tested.output;
+    const Outcome unpacked = Run(f.unpacker, Words(f.unpackSwitches, {Dos('d', "ny"), Dos('e', "")}));
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
+    EXPECT_EQ(LinesOf(unpacked.output, "  Extracting: ").size(), tree.size());
+    EXPECT_EQ(ReadTree(E("")), tree);
+  }
+  if (Missing({"/usr/bin/arc", "/usr/bin/nomarch"})) return;
+  SCOPED_TRACE("Arc");
+  fs::remove_all(E(""));
+  fs::create_directories(E(""));
+  ASSERT_EQ(Run("pkpak.exe", {"-a", Dos('d', "ny"), Dos('d', "src\\*.*")}).exitCode, 0);
+  EXPECT_EQ(Run("pkunpak.exe", {"-t", Dos('d', "ny")}).exitCode, 0);
+  const Outcome unpacked = Run("pkunpak.exe", {"-x", Dos('d', "ny"), Dos('e', "")});
+  ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
+  EXPECT_EQ(ReadTree(E("")), tree);
 }
 
 }  // namespace

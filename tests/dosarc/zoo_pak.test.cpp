@@ -94,6 +94,12 @@ TEST_P(MadeHere, ThroughTheFrontEndsTailsAndBackByteForByte) {
   const Outcome packed = Run(f.program, pack);
   ASSERT_EQ(packed.exitCode, 0) << packed.output;
   EXPECT_NE(packed.output.find("5 file(s) packed"), std::string::npos) << packed.output;
+  // A line a file, under its DOS name.
+  std::size_t added = 0;
+  for (const auto& line : Lines(packed.output)) added += line.starts_with("  Adding: D:\\SRC\\") ? 1 : 0;
+  EXPECT_EQ(added, top.size()) << packed.output;
+  EXPECT_NE(packed.output.find("  Adding: D:\\SRC\\S\xC3\x98STER.TXT\n"), std::string::npos)
+      << packed.output;
   const fs::path archive = D("ny" + f.extension);
 
   std::vector<std::string> lsar = {"-l"};

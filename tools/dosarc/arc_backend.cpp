@@ -176,7 +176,8 @@ class ArcBackend : public Backend {
       names.push_back(name);
     }
     for (const auto& batch : Batches(names)) {
-      std::vector<std::string> argv{kArc, "a", archive};
+      // q: squashing (13-bit codes) instead of crunching, arc's strongest
+      std::vector<std::string> argv{kArc, request.level == 9 ? "aq" : "a", archive};
       argv.insert(argv.end(), batch.begin(), batch.end());
       HostRun run = RunHostTool(argv, stage, ArcLimits(batch.size()), Hear(listener, ArcAdded()));
       r.output += CleanOutput(run.output);

@@ -1,8 +1,13 @@
 // ARJ with the open-source ARJ port, which takes the DOS switches as they are.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -160,6 +165,79 @@ LineReading ArjExtracted(const std::string& dir) {
           ArjNoise};
 }
 
+// ARJ's -js stores the files whose suffix is an archive's; the host arj matches the
+// suffixes with their case, and its own list is in upper case only. The list given to it
+// is the suffixes of these files in the spellings they have.
+std::string StoreArchivesSwitch(const std::vector<SourceFile>& files) {
+  static const std::set<std::string> kArchives = {"arj", "arc", "lzh", "pak", "rar",
+                                                  "zip", "zoo", "j",   "uc2"};
+  std::set<std::string> spellings;
+  for (const auto& f : files) {
+    const std::string base = f.stored.substr(f.stored.find_last_of('/') + 1);
+    const auto dot = base.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) continue;
+    std::string suffix = base.substr(dot + 1);
+    std::string lower = suffix;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (kArchives.count(lower) != 0) spellings.insert(suffix);
+  }
+  if (spellings.empty()) return {};
+  std::string word = "-js";
+  for (const auto& s : spellings) word += "." + s;
+  return word;
+}
+
+// The host arj reads the whole directory again for every name it is given, so a directory
+// all of whose files are packed is named "dir/*" instead, where that is sure to take
+// exactly those files: nothing in it but plain files (arj would store a link as a link, and
+// a directory as an entry of its own), no name beginning with a dot (the host arj loops on
+// them), and no character in the directory's own name that arj could take as a pattern.
+std::vector<std::string> Specs(const FileGroup& group) {
+  std::map<std::string, std::size_t> chosen;  // directory below the base -> files chosen there
+  std::vector<std::string> order;
+  for (const auto& name : group.names) {
+    const auto slash = name.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "" : name.substr(0, slash);
+    if (chosen[dir]++ == 0) order.push_back(dir);
+  }
+  std::set<std::string> whole;
+  for (const auto& dir : order) {
+    if (dir.find_first_of("*?[]\\!") != std::string::npos || dir.starts_with("-")) continue;
+    const std::string path = group.base + (group.base == "/" ? "" : "/") + dir;
+    DIR* handle = ::opendir(path.c_str());
+    if (handle == nullptr) continue;
+    std::size_t files = 0;
+    bool plain = true;
+    while (const dirent* e = ::readdir(handle)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      unsigned char type = e->d_type;
+      if (type == DT_UNKNOWN) {
+        struct stat st {};
+        type = ::fstatat(::dirfd(handle), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ? DT_UNKNOWN
+               : S_ISREG(st.st_mode)                                                ? DT_REG
+               : S_ISDIR(st.st_mode)                                                ? DT_DIR
+                                                                                    : DT_UNKNOWN;
+      }
+      plain = plain && e->d_name[0] != '.' && type == DT_REG;
+      files += type == DT_REG ? 1 : 0;
+    }
+    ::closedir(handle);
+    if (plain && files == chosen[dir]) whole.insert(dir);
+  }
+  std::vector<std::string> specs;
+  for (const auto& name : group.names) {
+    const auto slash = name.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "" : name.substr(0, slash);
+    if (whole.count(dir) == 0) {
+      specs.push_back(name);
+    } else if (chosen[dir] != 0) {
+      specs.push_back(dir.empty() ? "*" : dir + "/*");
+      chosen[dir] = 0;
+    }
+  }
+  return specs;
+}
+
 // arj reads names from a list file (one a line) but trims their blanks.
 bool Listable(const std::vector<std::string>& names) {
   return std::none_of(names.begin(), names.end(), [](const std::string& n) {
@@ -254,12 +332,13 @@ class ArjBackend : public Backend {
                     Listener& listener) override {
     ToolResult r;
     const HostHooks hooks = Hear(listener, {ArjAdded, ArjNoise});
+    const std::string storeArchives = request.storeArchives ? StoreArchivesSwitch(files) : "";
     const std::string list = work + "/names";
     for (const auto& group : GroupByBase(files)) {
       const bool listable = Listable(group.names);
       if (listable) {
         std::ofstream out(list, std::ios::binary | std::ios::trunc);
-        for (const auto& name : group.names) out << name << '\n';
+        for (const auto& spec : Specs(group)) out << spec << '\n';
         if (!out.flush()) {
           r.error = "cannot write the list of names (is the disk full?)";
           return r;
@@ -270,6 +349,7 @@ class ArjBackend : public Backend {
         std::vector<std::string> argv{kArj, "a", "-y", "-i"};
         if (!request.method.empty()) argv.push_back(request.method);
         if (request.includeHidden) argv.push_back("-a1");
+        if (!storeArchives.empty()) argv.push_back(storeArchives);
         AddPassword(argv, request);
         argv.push_back(archive);
         argv.push_back("--");

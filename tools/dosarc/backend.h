@@ -48,7 +48,7 @@ class Listener {
   virtual bool knows(const std::string& printed) const = 0;
   // The tool has reached a member, named as it printed it (cleaned).
   virtual void reached(const std::string& printed) = 0;
-  // A sign of work, about once a second, on the member reached last.
+  // A sign of work, a few times a second, on the member reached last.
   virtual void working() = 0;
   // A line of the tool's own that names no member and is not its noise, cleaned.
   virtual void said(const std::string& line) = 0;

@@ -206,7 +206,7 @@ HostRun RunHostTool(const std::vector<std::string>& argv, const std::string& wor
   // /proc is read a few times a second, not after every line a chatty tool prints.
   constexpr auto kLookEvery = std::chrono::milliseconds(250);
   auto lastLook = start;
-  constexpr auto kWorkingEvery = std::chrono::seconds(1);
+  constexpr auto kWorkingEvery = std::chrono::milliseconds(250);
   auto lastWorking = start;
   bool movedSinceWorking = false;
   LineSplitter lines(hooks);

@@ -40,7 +40,7 @@ struct HostHooks {
   // The line the tool is writing, raw, without its newline: again each time it grows
   // (`complete` false; short lines only), and once when it ends (`complete` true).
   std::function<void(std::string_view line, bool complete)> line;
-  // About once a second while the tool reads, writes or prints.
+  // A few times a second while the tool reads, writes or prints.
   std::function<void()> working;
   // Some twenty times a second while the tool runs, with its process id (OpenFiles).
   std::function<void(int pid)> look;

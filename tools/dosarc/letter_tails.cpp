@@ -55,7 +55,7 @@ const std::vector<SwitchRule> kArjSwitches = {
     {"-v", SwitchRule::Prefix, [](Request&, std::string_view) {}},
     {"-a", SwitchRule::Prefix, [](Request& r, std::string_view) { r.includeHidden = true; }},
     {"-b", SwitchRule::Prefix, [](Request&, std::string_view) {}},  // archive bits: none here
-    {"-js", SwitchRule::Exact, [](Request&, std::string_view) {}},  // the host arj decides
+    {"-js", SwitchRule::Exact, [](Request& r, std::string_view) { r.storeArchives = true; }},
     {"-je", SwitchRule::Prefix, [](Request&, std::string_view) {}},  // checked with "y"
     {"-jy", SwitchRule::Prefix,
      [](Request& r, std::string_view flags) {

@@ -121,17 +121,17 @@ class MemberLines : public Listener {
     std::fflush(stdout);
     open_ = true;
     column_ = line.size() - (line[0] == '\n' ? 1 : 0);
-    beyond_ = 0;
     since_ = std::chrono::steady_clock::now();
   }
+  // Heard a few times a second: a dot once the line has stood still for a second, and past
+  // the end of the screen's line one every ten seconds, so that it does not run on for ever.
   void working() override {
-    if (!open_ || std::chrono::steady_clock::now() - since_ < std::chrono::seconds(1)) return;
-    // Past the end of the screen's line a dot every ten seconds, so that the line
-    // does not run on for ever.
-    if (column_ >= 79 && ++beyond_ % 10 != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!open_ || now - since_ < std::chrono::seconds(column_ >= 79 ? 10 : 1)) return;
     std::fputc('.', stdout);
     std::fflush(stdout);
     ++column_;
+    since_ = now;
   }
   void said(const std::string& line) override {
     finish();
@@ -177,7 +177,6 @@ class MemberLines : public Listener {
   std::string verb_;
   bool open_ = false;
   std::size_t column_ = 0;
-  int beyond_ = 0;
   std::chrono::steady_clock::time_point since_;
 };
 
@@ -369,8 +368,10 @@ int Pack(Backend& backend, const Request& request) {
   // had when chosen or has now (the tool read it whole).
   const MemberList listed = backend.members(building, request);
   if (!listed.ok) return Failed("the archive made cannot be read back (" + listed.error + "); it was not kept");
-  std::map<std::string, std::int64_t> inside;
-  for (const auto& m : listed.members) inside[Lower(Normal(m.name, false))] = m.size;
+  std::map<std::string, std::int64_t> inside;  // -1: no size to compare (not known, a link)
+  for (const auto& m : listed.members) {
+    inside[Lower(Normal(m.name, false))] = m.kind == Member::Kind::File ? m.size : -1;
+  }
   for (const auto& f : selection.files) {
     const auto it = inside.find(Lower(Normal(backend.storedName(f), false)));
     if (it == inside.end()) {

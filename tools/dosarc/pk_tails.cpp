@@ -36,9 +36,10 @@ const std::vector<SwitchRule> kPkunzipSwitches = {
     {"-s", SwitchRule::Prefix, [](Request& r, std::string_view pw) { SetPassword(r, pw); }},
 };
 
-// PKPAK's method switches; this machine's arc picks its method itself.
+// PKPAK's method switches: "Maximum" is the strongest method this machine's arc has
+// (squashing), "Normal" its own choice.
 const std::vector<SwitchRule> kPkpakSwitches = {
-    {"-oc", SwitchRule::Exact, [](Request&, std::string_view) {}},
+    {"-oc", SwitchRule::Exact, [](Request& r, std::string_view) { r.level = 9; }},
     {"-nt", SwitchRule::Exact, [](Request&, std::string_view) {}},
 };
 

@@ -41,6 +41,7 @@ struct Request {
   int level = -1;               // pack: 0 store .. 9 maximum; -1 the tool's default
   std::string method;           // pack: the archiver's own method switch, for a host tool
                                 // that takes the same one (arj -m1)
+  bool storeArchives = false;   // pack: files that are archives already are stored (arj -js)
   std::vector<std::string> notes;  // told to the user before the work starts
 };
 

@@ -39,7 +39,7 @@ DosDirectory DosDirectoryOf(const std::string& dir) {
 std::string DosPathIn(const DosDirectory& dir, const std::string& name, const std::string& path) {
   if (dir.path.empty()) return {};
   const vardeno::ListedName* entry = dir.listing ? dir.listing->findHost(name) : nullptr;
-  if (entry == nullptr) return vardeno::DosPathOfHost(path);
+  if (entry == nullptr) return vardeno::DosPathOfHost(Drives(), path);
   return dir.path + (dir.path.ends_with('\\') ? "" : "\\") + entry->dos;
 }
 

@@ -426,7 +426,7 @@ std::string WriteZooArchive(const std::string& existing, const std::string& out,
   auto lastSign = std::chrono::steady_clock::now();
   const std::function<void()> working = [&] {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastSign < std::chrono::seconds(1)) return;
+    if (now - lastSign < std::chrono::milliseconds(250)) return;
     lastSign = now;
     listener.working();
   };
