@@ -36,8 +36,28 @@ bool ValidUtf8(std::string_view s) {
 
 std::string RepeatGuard::filter(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size() + 16);
-  for (const char c : bytes) {
+  filter(bytes, out);
+  return out;
+}
+
+void RepeatGuard::filter(std::string_view bytes, std::string& out) {
+  out.reserve(out.size() + bytes.size() + 16);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (state_ == State::Ground && partialNeed_ == 0) {
+      // Plain ASCII and controls, most of any output, go through as they are.
+      const std::size_t start = i;
+      while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80 && bytes[i] != kEsc) ++i;
+      out.append(bytes.substr(start, i - start));
+      for (std::size_t j = i; j > start; --j) {
+        const auto b = static_cast<unsigned char>(bytes[j - 1]);
+        if (b >= 0x20 && b != 0x7F) {
+          lastChar_.assign(1, bytes[j - 1]);
+          break;
+        }
+      }
+      if (i == bytes.size()) break;
+    }
+    const char c = bytes[i];
     const auto byte = static_cast<unsigned char>(c);
     if (state_ != State::Ground && byte >= 0x80) continue;  // no text in a sequence
     if (state_ != State::Ground && (c == kCan || c == kSub)) {
@@ -100,7 +120,6 @@ std::string RepeatGuard::filter(std::string_view bytes) {
         break;
     }
   }
-  return out;
 }
 
 void RepeatGuard::ground(char c, std::string& out) {

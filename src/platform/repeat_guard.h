@@ -18,6 +18,8 @@ class RepeatGuard {
  public:
   // The bytes to give the emulator for `bytes`; state carries over to the next call.
   std::string filter(std::string_view bytes);
+  // The same, appended to `out`.
+  void filter(std::string_view bytes, std::string& out);
 
  private:
   enum class State { Ground, Escape, Csi, String };
