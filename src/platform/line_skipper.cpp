@@ -93,10 +93,9 @@ Kind EscapeKind(std::string_view sequence) {
       default: return Kind::Unsafe;
     }
   }
-  // A character set designated: glyphs change, not their widths.
-  if (sequence.size() == 3 && std::string_view("()*+-./").find(sequence[1]) != std::string_view::npos) {
-    return Kind::Other;
-  }
+  // Back to ASCII. Other sets are not followed: the emulator translates text by them or
+  // not depending on where its input was cut.
+  if (sequence == "\x1b(B") return Kind::Other;
   return Kind::Unsafe;
 }
 
@@ -119,7 +118,9 @@ Token Scan(std::string_view s, std::size_t at) {
     case '\b': return {Kind::Backspace, at + 1};
     case kBel: return {Kind::Kept, at + 1};
     case kEsc: break;
-    default: return {Kind::Other, at + 1};  // SO and SI change glyphs, not widths
+    case 0x0E:  // SO and SI: another character set
+    case 0x0F: return {Kind::Unsafe, at + 1};
+    default: return {Kind::Other, at + 1};
   }
   // The guard hands on sequences whole; anything else is not trusted.
   if (at + 1 >= s.size()) return {Kind::Unsafe, s.size()};
@@ -148,43 +149,39 @@ std::size_t LineSkipper::next(std::string_view bytes, int row, int column, std::
 
 std::size_t LineSkipper::passOn(std::string_view s, std::string& out) {
   std::size_t at = 0;
-  const auto enter = [&](Kind kind) {
-    if (kind == Kind::Osc) inside_ = Inside::OscString;
-    if (kind == Kind::OtherString) inside_ = Inside::OtherString;
-  };
   while (at < s.size() && (inside_ != Inside::Nothing || !certain_)) {
-    if (inside_ == Inside::Nothing) {
-      const Token t = Scan(s, at);
-      at = t.end;
-      if (t.kind == Kind::Reset) certain_ = true;
-      if (t.kind == Kind::Unsafe) certain_ = false;
-      enter(t.kind);
+    if (inside_ != Inside::Nothing) {
+      at = passString(s, at);
       continue;
     }
-    const std::size_t stop = s.find_first_of("\x07\x18\x1a\x1b", at);
-    if (stop == std::string_view::npos) {
-      at = s.size();
-      break;
-    }
-    const Inside was = inside_;
-    inside_ = Inside::Nothing;
-    at = stop + 1;
-    if (s[stop] == kBel) {
-      if (was != Inside::OscString) certain_ = false;  // not sure every emulator ends these so
-    } else if (s[stop] == kEsc && stop + 1 < s.size() && s[stop + 1] == '\\') {
-      at = stop + 2;
-    } else {
-      // Cut short: by CAN, SUB or another sequence, which is not trusted either.
-      certain_ = false;
-      if (s[stop] == kEsc) {
-        const Token t = Scan(s, stop);
-        at = t.end;
-        enter(t.kind);
-      }
-    }
+    const Token t = Scan(s, at);
+    at = t.end;
+    if (t.kind == Kind::Reset) certain_ = true;
+    if (t.kind == Kind::Unsafe) certain_ = false;
+    if (t.kind == Kind::Osc) inside_ = Inside::OscString;
+    if (t.kind == Kind::OtherString) inside_ = Inside::OtherString;
   }
   out.append(s.substr(0, at));
   return at;
+}
+
+std::size_t LineSkipper::passString(std::string_view s, std::size_t at) {
+  const std::size_t stop = s.find_first_of("\x07\x18\x1a\x1b", at);
+  if (stop == std::string_view::npos) return s.size();
+  const Inside was = inside_;
+  inside_ = Inside::Nothing;
+  if (s[stop] == kBel) {
+    if (was != Inside::OscString) certain_ = false;  // not sure every emulator ends these so
+    return stop + 1;
+  }
+  if (s[stop] == kEsc && stop + 1 < s.size() && s[stop + 1] == '\\') return stop + 2;
+  // Cut short: by CAN, SUB or another sequence, which is not trusted either.
+  certain_ = false;
+  if (s[stop] != kEsc) return stop + 1;
+  const Token t = Scan(s, stop);
+  if (t.kind == Kind::Osc) inside_ = Inside::OscString;
+  if (t.kind == Kind::OtherString) inside_ = Inside::OtherString;
+  return t.end;
 }
 
 std::size_t LineSkipper::skip(std::string_view s, int row, int column, std::string& out) {
@@ -292,8 +289,11 @@ std::size_t LineSkipper::skip(std::string_view s, int row, int column, std::stri
     }
     at = t.end;  // a token that stops the piece still belongs to it
   }
+  // A control string goes to the emulator in one piece with its start.
+  while (inside_ != Inside::Nothing && at < s.size()) at = passString(s, at);
 
-  // The text after the jump leaves the emulator's memory of the last character as it was.
+  // Without text after the jump the emulator would remember another last character, which a
+  // combining mark joins: no jump then.
   if (!target || textEnd <= target->at) {
     out.append(s.substr(0, at));
     return at;

@@ -8,7 +8,7 @@
 // It follows only what it can be sure of: plain text of one column per character, CR, LF,
 // TAB, BS, BEL and colour changes, and that only while nothing since the last full reset
 // could have changed how text moves the cursor (margins, wrapping, newline and insert modes,
-// tab stops, line sizes, character shifts). Anything else goes to the emulator as it is,
+// tab stops, line sizes, character sets). Anything else goes to the emulator as it is,
 // and the cursor is asked for again after it.
 #pragma once
 
@@ -30,6 +30,8 @@ class LineSkipper {
  private:
   enum class Inside { Nothing, OscString, OtherString };
   std::size_t passOn(std::string_view bytes, std::string& out);
+  // From `at` inside a control string, past its end (or to the end of `bytes`).
+  std::size_t passString(std::string_view bytes, std::size_t at);
   std::size_t skip(std::string_view bytes, int row, int column, std::string& out);
 
   // False from a sequence that may change how text moves the cursor until a full reset.
