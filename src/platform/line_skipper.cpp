@@ -219,18 +219,46 @@ std::size_t LineSkipper::skip(std::string_view s, int row, int column, std::stri
     }
   };
 
+  const auto place = [&](std::size_t at) {
+    if (wrap != Wrap::No || scrolls == placedAt) return;
+    const Place p{at, row, column, scrolls};
+    if (!first) first = p;
+    waiting[(head + count) % waiting.size()] = p;
+    ++count;
+    placedAt = scrolls;
+  };
+  const auto printable = [](char c) { return static_cast<unsigned char>(c) - 0x20u < 0x5Fu; };
+
   std::size_t at = 0;
   bool stop = false;
   while (at < s.size() && !stop) {
-    if (wrap == Wrap::No && scrolls != placedAt) {
-      const Place place{at, row, column, scrolls};
-      if (!first) first = place;
-      waiting[(head + count) % waiting.size()] = place;
-      ++count;
-      placedAt = scrolls;
+    place(at);
+    if (printable(s[at]) && wrap != Wrap::Unknown) {
+      // A run of ASCII text, a row at a time.
+      std::size_t end = at + 1;
+      while (end < s.size() && printable(s[end])) ++end;
+      while (at < end) {
+        if (wrap == Wrap::Yes) {
+          lineFeed();
+          column = 1;  // the character that wrapped is in the first column
+          wrap = Wrap::No;
+          place(++at);
+          continue;
+        }
+        const std::size_t room = static_cast<std::size_t>(kScreenColumns - column);  // to the last column
+        if (end - at < room) {
+          column += static_cast<int>(end - at);
+          at = end;
+        } else {
+          at += room;
+          column = kLastColumn;
+          wrap = Wrap::Yes;
+        }
+      }
+      textEnd = end;
+      continue;
     }
-    const auto b = static_cast<unsigned char>(s[at]);
-    const Token t = b >= 0x20 && b < 0x7F ? Token{Kind::Text, at + 1} : Scan(s, at);
+    const Token t = Scan(s, at);
     switch (t.kind) {
       case Kind::Text:
         if (wrap == Wrap::Unknown) {
