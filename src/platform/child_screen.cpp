@@ -167,8 +167,9 @@ void ChildScreen::emulateWaiting() {
     VTermPos cursor{};
     vterm_state_get_cursorpos(state, &cursor);
     condensed_.clear();
-    rest.remove_prefix(skipper_.next(rest, cursor.row, cursor.col, condensed_));
-    emulate(condensed_);
+    const std::size_t taken = skipper_.next(rest, cursor.row, cursor.col, condensed_);
+    emulate(condensed_.empty() ? rest.substr(0, taken) : std::string_view(condensed_));
+    rest.remove_prefix(taken);
   }
   waiting_.clear();
   mayAnswer_ = false;

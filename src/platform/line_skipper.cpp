@@ -143,25 +143,29 @@ Token Scan(std::string_view s, std::size_t at) {
 
 std::size_t LineSkipper::next(std::string_view bytes, int row, int column, std::string& out) {
   if (bytes.empty()) return 0;
-  if (inside_ != Inside::Nothing || !certain_) return passOn(bytes, out);
+  if (inside_ != Inside::Nothing || !certain_) return passOn(bytes);
   return skip(bytes, row, column, out);
 }
 
-std::size_t LineSkipper::passOn(std::string_view s, std::string& out) {
+std::size_t LineSkipper::passOn(std::string_view s) {
   std::size_t at = 0;
   while (at < s.size() && (inside_ != Inside::Nothing || !certain_)) {
     if (inside_ != Inside::Nothing) {
       at = passString(s, at);
       continue;
     }
+    // Only a sequence can make the cursor certain again, or start a string.
+    at = s.find(kEsc, at);
+    if (at == std::string_view::npos) {
+      at = s.size();
+      break;
+    }
     const Token t = Scan(s, at);
     at = t.end;
     if (t.kind == Kind::Reset) certain_ = true;
-    if (t.kind == Kind::Unsafe) certain_ = false;
     if (t.kind == Kind::Osc) inside_ = Inside::OscString;
     if (t.kind == Kind::OtherString) inside_ = Inside::OtherString;
   }
-  out.append(s.substr(0, at));
   return at;
 }
 
@@ -322,10 +326,7 @@ std::size_t LineSkipper::skip(std::string_view s, int row, int column, std::stri
 
   // Without text after the jump the emulator would remember another last character, which a
   // combining mark joins: no jump then.
-  if (!target || textEnd <= target->at) {
-    out.append(s.substr(0, at));
-    return at;
-  }
+  if (!target || textEnd <= target->at) return at;
   out.append(s.substr(0, first->at));
   for (const Kept& k : kept_) {
     if (k.at >= first->at && k.at < target->at) out.append(s.substr(k.at, k.length));

@@ -22,14 +22,14 @@ namespace vardeno {
 class LineSkipper {
  public:
   // Takes a piece from the front of `bytes` (as the repeat guard passes them), with the
-  // emulator's cursor at 0-based `row` and `column`, appends what the emulator must get for
-  // that piece to `out`, and gives the piece's length. The emulator must have had `out`
-  // before the rest is asked for.
+  // emulator's cursor at 0-based `row` and `column`, and gives the piece's length. What the
+  // emulator must get instead of the piece goes to `out`, which stays empty when the piece
+  // goes as it is. The emulator must have had the piece before the rest is asked for.
   std::size_t next(std::string_view bytes, int row, int column, std::string& out);
 
  private:
   enum class Inside { Nothing, OscString, OtherString };
-  std::size_t passOn(std::string_view bytes, std::string& out);
+  std::size_t passOn(std::string_view bytes);
   // From `at` inside a control string, past its end (or to the end of `bytes`).
   std::size_t passString(std::string_view bytes, std::size_t at);
   std::size_t skip(std::string_view bytes, int row, int column, std::string& out);

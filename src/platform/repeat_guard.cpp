@@ -51,7 +51,8 @@ void RepeatGuard::filter(std::string_view bytes, std::string& out) {
       for (std::size_t j = i; j > start; --j) {
         const auto b = static_cast<unsigned char>(bytes[j - 1]);
         if (b >= 0x20 && b != 0x7F) {
-          lastChar_.assign(1, bytes[j - 1]);
+          lastChar_[0] = bytes[j - 1];
+          lastLength_ = 1;
           break;
         }
       }
@@ -95,7 +96,7 @@ void RepeatGuard::filter(std::string_view bytes, std::string& out) {
         } else if (byte < 0x30 || byte > 0x7E) {
           if (sequence_.size() < kLongestSequence) sequence_ += c;  // an intermediate, or DEL
         } else {
-          if (c == 'c') lastChar_.clear();  // a full reset forgets it, as the emulator does
+          if (c == 'c') lastLength_ = 0;  // a full reset forgets it, as the emulator does
           out += sequence_;
           out += c;
           sequence_.clear();
@@ -155,7 +156,8 @@ void RepeatGuard::ground(char c, std::string& out) {
 
 void RepeatGuard::putChar(std::string_view utf8, std::string& out) {
   out += utf8;
-  lastChar_ = utf8;
+  lastLength_ = std::min(utf8.size(), sizeof lastChar_);  // whole UTF-8 characters only
+  std::copy_n(utf8.begin(), lastLength_, lastChar_);
 }
 
 void RepeatGuard::abandon() {
@@ -181,7 +183,8 @@ void RepeatGuard::endCsi(char final, std::string& out) {
       count = std::min(kMostRepeats, count * 10 + (body[digits] - '0'));
     }
     const bool rep = digits == body.size() || body[digits] == ';' || body[digits] == ':';
-    for (long i = 0; rep && i < std::max(count, 1L) && !lastChar_.empty(); ++i) out += lastChar_;
+    const std::string_view last(lastChar_, lastLength_);
+    for (long i = 0; rep && i < std::max(count, 1L) && !last.empty(); ++i) out += last;
   }
   sequence_.clear();
   state_ = State::Ground;
