@@ -29,14 +29,15 @@ class ChildScreen {
   ChildScreen& operator=(const ChildScreen&) = delete;
 
   // Bytes the child wrote to its terminal; a sequence split between two calls is fine.
-  // Text may wait here until one of the calls below needs it emulated.
+  // They may wait here until flush() or takeReplies() needs them emulated.
   void feed(const char* bytes, std::size_t length);
   // Copies what changed into the page and moves the cursor there. True if anything moved.
   bool flush();
   // What the emulated terminal answers the child (cursor reports and the like).
   std::string takeReplies();
 
-  // The child's own cursor visibility (it may hide it); the caller decides whether it shows.
+  // The child's own cursor visibility (it may hide it) as of the last flush(); the caller
+  // decides whether it shows.
   bool childCursorVisible() const { return cursorVisible_; }
 
  private:
