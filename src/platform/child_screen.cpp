@@ -14,6 +14,22 @@ namespace vardeno {
 namespace {
 
 constexpr std::size_t kLargestWrite = 4096;
+// Output held back before it is emulated: the more, the more of it scrolls away unseen.
+constexpr std::size_t kLargestWait = 256 * 1024;
+
+// Whether guard output holds a sequence the emulator might answer: every control sequence
+// but a colour change, and DCS.
+bool MayAnswer(std::string_view bytes) {
+  for (std::size_t at = bytes.find('\x1b'); at != std::string_view::npos; at = bytes.find('\x1b', at + 1)) {
+    if (at + 1 >= bytes.size()) return true;
+    if (bytes[at + 1] == 'P') return true;
+    if (bytes[at + 1] != '[') continue;
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
+    if (end >= bytes.size() || bytes[end] != 'm') return true;
+  }
+  return false;
+}
 
 // Unicode (BMP) to the CP865 byte that shows it; '?' for what the code page lacks.
 const std::array<std::uint8_t, 0x10000>& Cp865OfUnicode() {
@@ -64,11 +80,10 @@ int NearestCga(int r, int g, int b) {
 struct ChildScreen::Hooks {
   static int Damage(VTermRect rect, void* user) {
     auto& self = *static_cast<ChildScreen*>(user);
-    for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, kScreenRows); ++row) {
-      for (int column = std::max(rect.start_col, 0); column < std::min(rect.end_col, kScreenColumns);
-           ++column) {
-        self.damaged_[static_cast<std::size_t>(row * kScreenColumns + column)] = true;
-      }
+    const int left = std::max(rect.start_col, 0), right = std::min(rect.end_col, kScreenColumns);
+    for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, kScreenRows) && left < right;
+         ++row) {
+      std::fill_n(self.damaged_.begin() + row * kScreenColumns + left, right - left, true);
     }
     self.anyDamage_ = true;
     return 1;
@@ -139,20 +154,42 @@ ChildScreen::ChildScreen(Screen& screen, std::uint8_t attribute, Console* consol
 ChildScreen::~ChildScreen() { vterm_free(vterm_); }
 
 void ChildScreen::feed(const char* bytes, std::size_t length) {
-  const std::string safe = guard_.filter(std::string_view(bytes, length));
+  const std::size_t from = waiting_.size();
+  guard_.filter(std::string_view(bytes, length), waiting_);
+  if (!mayAnswer_) mayAnswer_ = MayAnswer(std::string_view(waiting_).substr(from));
+  if (waiting_.size() >= kLargestWait) emulateWaiting();
+}
+
+void ChildScreen::emulateWaiting() {
+  VTermState* state = vterm_obtain_state(vterm_);
+  std::string_view rest = waiting_;
+  while (!rest.empty()) {
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(state, &cursor);
+    condensed_.clear();
+    const std::size_t taken = skipper_.next(rest, cursor.row, cursor.col, condensed_);
+    emulate(condensed_.empty() ? rest.substr(0, taken) : std::string_view(condensed_));
+    rest.remove_prefix(taken);
+  }
+  waiting_.clear();
+  mayAnswer_ = false;
+}
+
+void ChildScreen::emulate(std::string_view bytes) {
   // The emulator puts a whole write's text on its stack: in pieces, cut between characters.
   std::size_t at = 0;
-  while (at < safe.size()) {
-    std::size_t piece = std::min(kLargestWrite, safe.size() - at);
-    while (at + piece < safe.size() && (static_cast<unsigned char>(safe[at + piece]) & 0xC0) == 0x80) {
+  while (at < bytes.size()) {
+    std::size_t piece = std::min(kLargestWrite, bytes.size() - at);
+    while (at + piece < bytes.size() && (static_cast<unsigned char>(bytes[at + piece]) & 0xC0) == 0x80) {
       --piece;
     }
-    vterm_input_write(vterm_, safe.data() + at, piece);
+    vterm_input_write(vterm_, bytes.data() + at, piece);
     at += piece;
   }
 }
 
 bool ChildScreen::flush() {
+  emulateWaiting();
   bool changed = cursorMoved_ || anyDamage_;
   if (anyDamage_) {
     for (int row = 0; row < kScreenRows; ++row) {
@@ -178,6 +215,7 @@ bool ChildScreen::flush() {
 }
 
 std::string ChildScreen::takeReplies() {
+  if (mayAnswer_) emulateWaiting();
   std::string replies;
   replies.swap(replies_);
   return replies;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/line_skipper.h"
 #include "platform/repeat_guard.h"
 #include "platform/screen_page.h"
 
@@ -28,18 +29,24 @@ class ChildScreen {
   ChildScreen& operator=(const ChildScreen&) = delete;
 
   // Bytes the child wrote to its terminal; a sequence split between two calls is fine.
+  // They may wait here until flush() or takeReplies() needs them emulated.
   void feed(const char* bytes, std::size_t length);
   // Copies what changed into the page and moves the cursor there. True if anything moved.
   bool flush();
   // What the emulated terminal answers the child (cursor reports and the like).
   std::string takeReplies();
 
-  // The child's own cursor visibility (it may hide it); the caller decides whether it shows.
+  // The child's own cursor visibility (it may hide it) as of the last flush(); the caller
+  // decides whether it shows.
   bool childCursorVisible() const { return cursorVisible_; }
 
  private:
   struct Hooks;  // the emulator's callbacks, in the .cpp
   friend struct Hooks;
+
+  // What is waiting, through the skipper into the emulator.
+  void emulateWaiting();
+  void emulate(std::string_view bytes);
 
   Screen& screen_;
   std::uint8_t attribute_;
@@ -48,6 +55,10 @@ class ChildScreen {
   VTermScreen* vtermScreen_ = nullptr;
   std::string replies_;
   RepeatGuard guard_;
+  LineSkipper skipper_;
+  std::string waiting_;   // passed by the guard, not yet emulated
+  bool mayAnswer_ = false;  // `waiting_` holds a sequence the emulator may answer
+  std::string condensed_;
   bool cursorVisible_ = true;
   bool cursorMoved_ = false;
   bool anyDamage_ = false;
