@@ -223,7 +223,7 @@ TEST_F(ChildRun, CtrlCInterruptsAFlood) {
   Install("lines.exe");
   InterruptingConsole interrupting;
   Watchdog watchdog(std::chrono::seconds(30));
-  EXPECT_EQ(RunChildProgram("d:\\prg\\lines.exe", "", layer, interrupting), 0);
+  EXPECT_EQ(RunChildProgram(drives, "d:\\prg\\lines.exe", "", layer, interrupting), 0);
   EXPECT_FALSE(watchdog.fired()) << "the flood went on";
   EXPECT_NE(Row(24).find("extracting: katalog/fil"), std::string::npos) << Row(24);
   EXPECT_TRUE(NoChildLeft());
