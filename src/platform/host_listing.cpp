@@ -352,6 +352,8 @@ struct CacheSlot {
 };
 
 constexpr std::size_t kCacheSlots = 32;
+// Listings of more names are not kept once the browser that read them is closed.
+constexpr std::size_t kLargeListing = 4096;
 // How long a directory must have stood still before its listing is kept: longer than the
 // file system's time stamp tick, so that no later change can carry the same time stamps.
 constexpr std::chrono::milliseconds kFineMargin{100};  // nanosecond time stamps
@@ -402,8 +404,8 @@ void ForgetHostDirectory(const std::string& hostDir) {
 
 void ForgetHostDirectories() { cache.clear(); }
 
-void ReleaseHostListings() {
-  cache.clear();
+void ForgetLargeListings() {
+  std::erase_if(cache, [](const auto& slot) { return slot.second.listing->size() > kLargeListing; });
   // The heap keeps what was freed unless asked: a large listing's memory stays resident.
   ::malloc_trim(0);
 }

@@ -105,9 +105,9 @@ std::shared_ptr<const DirectoryListing> ListHostDirectory(const std::string& hos
 // After a change to a directory, or after a child program ran.
 void ForgetHostDirectory(const std::string& hostDir);
 void ForgetHostDirectories();
-// Forgets them all and gives the memory they held back to the host: when a browser that
-// may have walked a directory of 100,000 names is done.
-void ReleaseHostListings();
+// Forgets the listings of more than 4,096 names and gives the memory they held back to the
+// host: when a browser that may have walked a directory of 100,000 names is done.
+void ForgetLargeListings();
 
 // Around a change that leaves a directory's names as they were (a file made and removed
 // again): a listing that was current before it is kept under the new time stamps.

@@ -106,6 +106,24 @@ TEST(HostListing, ACachedListingFollowsChangesToTheDirectory) {
   SetListingTrustMargin(std::nullopt);
 }
 
+TEST(HostListing, ABrowserDoneForgetsOnlyTheLargeListings) {
+  SetListingTrustMargin(kKeepUntilForgotten);
+  testing::TempDir small, large;
+  testing::WriteFile(small / "one", "");
+  for (int i = 0; i <= 4096; ++i) testing::WriteFile(large / std::to_string(i), "");
+  int error = 0;
+  const auto smallBefore = ListHostDirectory(small.path().string(), error);
+  const std::weak_ptr<const DirectoryListing> largeBefore = ListHostDirectory(large.path().string(), error);
+  ASSERT_FALSE(largeBefore.expired()) << "kept";
+  ForgetLargeListings();
+  EXPECT_EQ(ListHostDirectory(small.path().string(), error), smallBefore);
+  EXPECT_TRUE(largeBefore.expired());
+  const auto largeAfter = ListHostDirectory(large.path().string(), error);
+  ASSERT_NE(largeAfter, nullptr);
+  EXPECT_EQ(largeAfter->size(), 4097u);
+  SetListingTrustMargin(std::nullopt);
+}
+
 TEST(HostListing, AChangeTheTimeStampsMayHideShowsAfterTheGrace) {
   testing::TempDir dir;
   int error = 0;

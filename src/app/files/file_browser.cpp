@@ -393,7 +393,7 @@ void Browser::ShowPathError() {
 Browsed BrowseFiles(Run& run, std::string_view caption, BrowseMode mode, BrowseStart start) {
   Browsed browsed = Browser(run, caption, mode, start).Browse();
   // What a directory of 100,000 names took is not kept for the rest of the run.
-  ReleaseHostListings();
+  ForgetLargeListings();
   return browsed;
 }
 
