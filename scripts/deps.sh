@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when they are missing.
-# Usage: scripts/deps.sh build|test|bench|fuzz
+# Usage: scripts/deps.sh build|test|bench|fuzz|deb
 set -u
 build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev"
-test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free jlha-utils default-jre-headless"
+# The package's library dependencies are found by dpkg-shlibdeps.
+deb_pkgs="dpkg-dev"
+test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free jlha-utils default-jre-headless $deb_pkgs groff-base"
 bench_pkgs="mc hyperfine"
 fuzz_pkgs="clang libclang-rt-14-dev"
 want="$build_pkgs"
@@ -11,6 +13,7 @@ case "${1:-build}" in
   test) want="$want $test_pkgs" ;;
   bench) want="$want $test_pkgs $bench_pkgs" ;;
   fuzz) want="$want $fuzz_pkgs" ;;
+  deb) want="$want $deb_pkgs" ;;
 esac
 missing=""
 for p in $want; do

@@ -4,8 +4,8 @@
 set -euo pipefail
 seconds="${1:-60}"
 build=build-fuzz
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVARDENO_FUZZ=ON >/dev/null
+scripts/configure.sh "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVARDENO_FUZZ=ON
 cmake --build "$build" -j "$(nproc)" >/dev/null
 for target in "$build"/fuzz/fuzz_*; do
   name=$(basename "$target")

@@ -5,9 +5,10 @@
 
 namespace vardeno {
 
-void ArchiveKindFromName(ProgramState& state, std::string_view entry) {
+ArchiveKind ArchiveKindFromName(std::string_view entry) {
+  ArchiveKind kind;
   std::string_view name = entry.substr(0, 14);
-  ShortString<3>& ext = state.ArchiveExt;
+  ShortString<3>& ext = kind.ArchiveExt;
   ext = "   ";
   if (!name.empty()) name.remove_suffix(1);
   // From the right up to the first dot; more than three characters is no kind.
@@ -18,20 +19,24 @@ void ArchiveKindFromName(ProgramState& state, std::string_view entry) {
       tooLong = true;
       break;
     }
-    ext.at(static_cast<std::size_t>(position--)) = *c;
+    ext.nth(static_cast<std::size_t>(position--)) = *c;
   }
-  bool matched = false;
   if (!tooLong) {
     if (ext == " HA") ext = "HA";
-    for (int method = 1; method <= 11; ++method) {
-      if (ext == ProfileOf(method)->extension) {
-        state.setup.Method = static_cast<std::uint8_t>(method);
-        matched = true;
-        break;
+    for (const Archiver& archiver : kArchivers) {
+      if (ext == archiver.extension) {
+        kind.method = archiver.method;
+        return kind;
       }
     }
   }
-  if (!matched) ext = "TMP";
+  ext = "TMP";
+  return kind;
+}
+
+void TakeArchiveKind(ProgramState& state, const ArchiveKind& kind) {
+  state.ArchiveExt = kind.ArchiveExt;
+  if (kind.method) state.setup.Method = *kind.method;
   LoadArchiverProfile(state);
 }
 

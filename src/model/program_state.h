@@ -36,9 +36,10 @@ struct ProgramState {
   std::optional<SetupRecord> recordOnDisk;
 
   ShortString<80> HomeDir;
-  // The same directory as the host names it. The DOS form may use aliases that a change
-  // next to it can shift, so the configuration file is opened by this one.
-  std::string HomeHostDir;
+  // The configuration file as the host names it (beside the program, or the user's own:
+  // platform/settings_location.h). The DOS form may use aliases that a change next to it
+  // can shift, so the file is opened by this one.
+  std::string ConfigHostPath;
   ShortString<40> ArchiverExe;
   ShortString<140> CommandLine;
   ShortString<3> ArchiveExt;

@@ -13,10 +13,13 @@ namespace vardeno {
 
 namespace {
 
-std::string ConfigDosPath(const ProgramState& state) { return state.HomeDir.str() + "vardeno.cfg"; }
+std::string ConfigDosPath(const ProgramState& state) {
+  if (!state.ConfigHostPath.empty()) return DosPathOfHost(state.drives, state.ConfigHostPath);
+  return state.HomeDir.str() + "vardeno.cfg";
+}
 
 std::string ConfigHostPath(const ProgramState& state) {
-  if (!state.HomeHostDir.empty()) return state.HomeHostDir + "/vardeno.cfg";
+  if (!state.ConfigHostPath.empty()) return state.ConfigHostPath;
   const HostPath resolved = ResolveDosPath(state.drives, ConfigDosPath(state));
   if (resolved.ioResult != kIoOk) {
     RunTimeError(resolved.ioResult, "cannot reach the configuration file " + ConfigDosPath(state));
@@ -52,6 +55,22 @@ void PutBackEarlierContent(const ProgramState& state, DosFile& file, const std::
 }
 
 }  // namespace
+
+namespace {
+
+bool IsDirectoryBelowRoot(const ShortString<80>& path) {
+  return path.size() > 3 && path.nth(3) == '\\';
+}
+
+}  // namespace
+
+void AppendBackslash(ShortString<80>& path) {
+  if (IsDirectoryBelowRoot(path) && path.nth(path.size()) != '\\') path.append('\\');
+}
+
+void DropBackslash(ShortString<80>& path) {
+  if (IsDirectoryBelowRoot(path) && path.nth(path.size()) == '\\') path.cutTo(path.size() - 1);
+}
 
 void SetDefaults(SetupRecord& r) {
   for (auto& slot : r.PackSwitches.items) slot.clear();

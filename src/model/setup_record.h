@@ -1,5 +1,6 @@
 // All settings and current choices: one 1099-byte record, stored as it is in "vardeno.cfg"
-// beside the program. Every field is a byte or a ShortString, so the struct is the file.
+// beside the program or in the user's configuration directory (settings_location.h).
+// Every field is a byte or a ShortString, so the struct is the file.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,7 @@ struct SetupRecord {
   ShortString<80> ArchiveName;               // 1006
   std::uint8_t SoundOn;                      // 1087: 1 on, 2 off
   std::uint8_t HelpOn;                       // 1088: 1 on, 2 off
-  std::uint8_t Method;                       // 1089: 1..11
+  std::uint8_t Method;                       // 1089: the archiver's row, from 1
   std::uint8_t PasswordOn;                   // 1090: 1 on, 2 off
   Slots<std::uint8_t, 8> Colours;            // 1091..1098
 };
@@ -36,6 +37,12 @@ inline constexpr std::size_t kUnpackPasswordSlot = 5;
 
 struct ProgramState;
 
+// A directory of the form c:\spil gets its trailing backslash; "a:", "c:\" and relative
+// paths stay as they are.
+void AppendBackslash(ShortString<80>& path);
+// Takes such a backslash away again (c:\spil\ gives c:\spil, c:\ stays).
+void DropBackslash(ShortString<80>& path);
+
 void SetDefaults(SetupRecord& record);
 
 enum class ConfigLoad {
@@ -43,7 +50,7 @@ enum class ConfigLoad {
   None,      // no settings: the file was missing (now created empty) or empty; the defaults
   TooShort,  // a file of 1 to 1098 bytes: the configuration error
 };
-// Reads "vardeno.cfg" from HomeDir into the record, or creates it empty and takes the
+// Reads "vardeno.cfg" (at ConfigHostPath, else in HomeDir) into the record, or creates it empty and takes the
 // defaults. The file stays open for SaveConfig. One that is there but cannot be opened for
 // writing stops the program with the run-time error report.
 ConfigLoad LoadConfig(ProgramState& state);

@@ -359,6 +359,8 @@ constexpr std::size_t kLargeListing = 4096;
 constexpr std::chrono::milliseconds kFineMargin{100};  // nanosecond time stamps
 constexpr std::chrono::seconds kCoarseMargin{2};        // whole seconds (FAT, ext3)
 
+// What the process knows of host directories, shared by every run in it (src/README.md,
+// "State outside the run"): each listing is checked against its directory before use.
 std::unordered_map<std::string, CacheSlot> cache;
 std::uint64_t useCounter = 0;
 std::optional<std::chrono::nanoseconds> marginOverride;

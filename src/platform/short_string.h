@@ -41,9 +41,9 @@ struct ShortString {
   std::string str() const { return std::string(view()); }
   operator std::string_view() const { return view(); }  // NOLINT
 
-  // 1-based, as the programs' own string handling counts.
-  char at(std::size_t position) const { return chars[position - 1]; }
-  char& at(std::size_t position) { return chars[position - 1]; }
+  // The n-th character, counted from 1 as the programs' own string handling counts.
+  char nth(std::size_t n) const { return chars[n - 1]; }
+  char& nth(std::size_t n) { return chars[n - 1]; }
 
   void assign(std::string_view text) {
     const std::size_t n = std::min(text.size(), N);

@@ -34,8 +34,10 @@ constexpr std::array<int, 3> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
 // program ends at once all the same: SIGALRM, whose handler ends it as the pending signal.
 constexpr unsigned kOrderlyEndSeconds = 10;
 
-// Read by signal handlers: set before the handlers go in, not changed while they are.
-struct State {
+// The terminal as the program found it and set it up. Process-wide because the signal
+// handlers restore it (src/README.md, "State outside the run"): set before the handlers go
+// in, not changed while they are.
+struct TerminalState {
   int in = -1, out = -1;
   termios saved{}, raw{};
   bool speaker = false;
@@ -48,7 +50,7 @@ struct State {
   struct sigaction previousFileSize{};
   bool atExitInstalled = false;
 };
-State state;
+TerminalState terminal;
 
 alignas(16) char alternateStack[64 * 1024];
 
@@ -64,18 +66,18 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
 
 // Both async-signal-safe.
 void Restore() {
-  if (state.speaker) SpeakerTone(state.out, 0);
-  WriteAll(state.out, kLeave, sizeof kLeave - 1);
-  ::tcsetattr(state.in, TCSANOW, &state.saved);
+  if (terminal.speaker) SpeakerTone(terminal.out, 0);
+  WriteAll(terminal.out, kLeave, sizeof kLeave - 1);
+  ::tcsetattr(terminal.in, TCSANOW, &terminal.saved);
 }
 void Apply() {
-  ::tcsetattr(state.in, TCSANOW, &state.raw);
-  WriteAll(state.out, kEnter, sizeof kEnter - 1);
+  ::tcsetattr(terminal.in, TCSANOW, &terminal.raw);
+  WriteAll(terminal.out, kEnter, sizeof kEnter - 1);
 }
 
 void Notify(Event event) {
   const char byte = static_cast<char>(event);
-  (void)!::write(state.pipeWrite, &byte, 1);
+  (void)!::write(terminal.pipeWrite, &byte, 1);
 }
 
 // Ends the process as `signal` would, core dump included. Async-signal-safe.
@@ -95,23 +97,23 @@ void Notify(Event event) {
 void OnEndingSignal(int signal) {
   // Asked to end, then killed: a child deaf to its terminal's end would outlive the program.
   KillRunningChild();
-  if (state.active) {
-    state.active = 0;
+  if (terminal.active) {
+    terminal.active = 0;
     Restore();
   }
   // An orderly end that took too long ends as the signal that asked for it.
-  DieBy(signal == SIGALRM && state.pendingEnding != 0 ? state.pendingEnding : signal);
+  DieBy(signal == SIGALRM && terminal.pendingEnding != 0 ? terminal.pendingEnding : signal);
 }
 
 void OnOrderlySignal(int signal) {
   // The end of a terminal comes from several sides (its shell, the kernel): a hang-up
   // again changes nothing. SIGTERM or SIGINT once more means now.
-  if (state.pendingEnding != 0) {
+  if (terminal.pendingEnding != 0) {
     if (signal != SIGHUP) OnEndingSignal(signal);
     return;
   }
   const int savedErrno = errno;
-  state.pendingEnding = signal;
+  terminal.pendingEnding = signal;
   ::alarm(kOrderlyEndSeconds);
   Notify(kEnding);
   errno = savedErrno;
@@ -122,7 +124,7 @@ void OnEventSignal(int signal) {
   if (signal == SIGWINCH) {
     Notify(kResized);
   } else if (signal == SIGTSTP) {
-    if (state.active) Restore();
+    if (terminal.active) Restore();
     struct sigaction stop{};
     stop.sa_handler = SIG_DFL;
     struct sigaction ours{};
@@ -134,7 +136,7 @@ void OnEventSignal(int signal) {
     ::raise(SIGTSTP);  // stops here; SIGCONT's handler sets the terminal up again
     ::sigaction(SIGTSTP, &ours, nullptr);
   } else if (signal == SIGCONT) {
-    if (state.active) Apply();
+    if (terminal.active) Apply();
     Notify(kResumed);
   }
   errno = savedErrno;
@@ -146,7 +148,7 @@ void OnEventSignal(int signal) {
 void OnFileTooLarge(int) {}
 
 void RestoreAtExit() {
-  if (state.active) Give();
+  if (terminal.active) Give();
 }
 
 void Install() {
@@ -160,7 +162,7 @@ void Install() {
   ending.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
   sigemptyset(&ending.sa_mask);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    ::sigaction(kEndingSignals[i], &ending, &state.previousEnding[i]);
+    ::sigaction(kEndingSignals[i], &ending, &terminal.previousEnding[i]);
   }
   struct sigaction orderly{};
   orderly.sa_handler = OnOrderlySignal;
@@ -168,7 +170,7 @@ void Install() {
   sigemptyset(&orderly.sa_mask);
   for (const int s : kOrderlySignals) sigaddset(&orderly.sa_mask, s);
   for (std::size_t i = 0; i < kOrderlySignals.size(); ++i) {
-    ::sigaction(kOrderlySignals[i], &orderly, &state.previousOrderly[i]);
+    ::sigaction(kOrderlySignals[i], &orderly, &terminal.previousOrderly[i]);
   }
   struct sigaction event{};
   event.sa_handler = OnEventSignal;
@@ -176,25 +178,25 @@ void Install() {
   sigemptyset(&event.sa_mask);
   for (const int s : kEventSignals) sigaddset(&event.sa_mask, s);
   for (std::size_t i = 0; i < kEventSignals.size(); ++i) {
-    ::sigaction(kEventSignals[i], &event, &state.previousEvent[i]);
+    ::sigaction(kEventSignals[i], &event, &terminal.previousEvent[i]);
   }
   struct sigaction fileSize{};
   fileSize.sa_handler = OnFileTooLarge;
   sigemptyset(&fileSize.sa_mask);
-  ::sigaction(SIGXFSZ, &fileSize, &state.previousFileSize);
+  ::sigaction(SIGXFSZ, &fileSize, &terminal.previousFileSize);
 }
 
 void Uninstall() {
   for (std::size_t i = 0; i < kOrderlySignals.size(); ++i) {
-    ::sigaction(kOrderlySignals[i], &state.previousOrderly[i], nullptr);
+    ::sigaction(kOrderlySignals[i], &terminal.previousOrderly[i], nullptr);
   }
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    ::sigaction(kEndingSignals[i], &state.previousEnding[i], nullptr);
+    ::sigaction(kEndingSignals[i], &terminal.previousEnding[i], nullptr);
   }
   for (std::size_t i = 0; i < kEventSignals.size(); ++i) {
-    ::sigaction(kEventSignals[i], &state.previousEvent[i], nullptr);
+    ::sigaction(kEventSignals[i], &terminal.previousEvent[i], nullptr);
   }
-  ::sigaction(SIGXFSZ, &state.previousFileSize, nullptr);
+  ::sigaction(SIGXFSZ, &terminal.previousFileSize, nullptr);
 }
 
 // Like cfmakeraw, but output processing stays on so that a stray line from elsewhere
@@ -214,50 +216,50 @@ termios RawFrom(const termios& cooked) {
 }  // namespace
 
 bool Take(int inFd, int outFd, bool speaker) {
-  if (state.active) return true;
-  if (::tcgetattr(inFd, &state.saved) != 0) return false;
-  if (state.pipeRead < 0) {
+  if (terminal.active) return true;
+  if (::tcgetattr(inFd, &terminal.saved) != 0) return false;
+  if (terminal.pipeRead < 0) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    state.pipeRead = fds[0];
-    state.pipeWrite = fds[1];
+    terminal.pipeRead = fds[0];
+    terminal.pipeWrite = fds[1];
   }
-  state.in = inFd;
-  state.out = outFd;
-  state.raw = RawFrom(state.saved);
-  state.speaker = speaker;
-  if (::tcsetattr(inFd, TCSANOW, &state.raw) != 0) return false;
-  if (!state.atExitInstalled) {
+  terminal.in = inFd;
+  terminal.out = outFd;
+  terminal.raw = RawFrom(terminal.saved);
+  terminal.speaker = speaker;
+  if (::tcsetattr(inFd, TCSANOW, &terminal.raw) != 0) return false;
+  if (!terminal.atExitInstalled) {
     std::atexit(RestoreAtExit);
-    state.atExitInstalled = true;
+    terminal.atExitInstalled = true;
   }
   Install();
-  state.active = 1;
+  terminal.active = 1;
   WriteAll(outFd, kEnter, sizeof kEnter - 1);
   return true;
 }
 
 void Give() {
-  if (!state.active) return;
-  state.active = 0;
+  if (!terminal.active) return;
+  terminal.active = 0;
   Uninstall();
   Restore();
 }
 
-bool Active() { return state.active != 0; }
+bool Active() { return terminal.active != 0; }
 
-int EventDescriptor() { return state.pipeRead; }
+int EventDescriptor() { return terminal.pipeRead; }
 
-int PendingEnding() { return state.pendingEnding; }
+int PendingEnding() { return terminal.pendingEnding; }
 
 void RequestEnding(int signal) {
-  if (state.pendingEnding != 0) return;
-  state.pendingEnding = signal;
-  if (state.active) ::alarm(kOrderlyEndSeconds);
+  if (terminal.pendingEnding != 0) return;
+  terminal.pendingEnding = signal;
+  if (terminal.active) ::alarm(kOrderlyEndSeconds);
 }
 
 void EndAsSignalled() {
-  const int signal = state.pendingEnding != 0 ? state.pendingEnding : SIGTERM;
+  const int signal = terminal.pendingEnding != 0 ? terminal.pendingEnding : SIGTERM;
   ::alarm(0);
   Give();
   DieBy(signal);
@@ -267,7 +269,7 @@ unsigned TakeEvents() {
   unsigned events = 0;
   char bytes[64];
   for (;;) {
-    const ssize_t n = ::read(state.pipeRead, bytes, sizeof bytes);
+    const ssize_t n = ::read(terminal.pipeRead, bytes, sizeof bytes);
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) events |= static_cast<unsigned char>(bytes[i]);
   }

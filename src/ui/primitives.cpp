@@ -28,6 +28,13 @@ void WriteAt(Crt& crt, int column, int row, std::string_view s) {
   crt.text.write(s);
 }
 
+void ClearScreen(Crt& crt, int textColour, int background) {
+  crt.text.setWindow(1, 1, kScreenColumns, kScreenRows);
+  crt.text.textColour(textColour);
+  crt.text.textBackground(background);
+  crt.text.clear();
+}
+
 void DrawBox(Crt& crt, int c, int r, int w, int h) {
   using namespace literals;
   WriteAt(crt, c, r, "┌"_cp);

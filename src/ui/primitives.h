@@ -23,6 +23,8 @@ bool KeyPressed(Crt& crt);
 std::uint8_t ReadKeyCode(Crt& crt);
 
 void WriteAt(Crt& crt, int column, int row, std::string_view text);
+// The whole screen as the text window, cleared in `textColour` on `background`.
+void ClearScreen(Crt& crt, int textColour, int background);
 // A single-line box whose interior is `width` x `height`, at `column`, `row` of the window.
 void DrawBox(Crt& crt, int column, int row, int width, int height);
 // Sounds only when the sound is on, and then takes its time.

@@ -21,22 +21,24 @@ TEST(ArchiveKindFromName, TakesTheKindFromTheExtension) {
       {"X.UC2\\", "UC2", kUc2},     {"LANG.NAVN.LZH\\", "LZH", kLha}, {"", "TMP", kArj},
   };
   for (const Case& c : cases) {
+    const ArchiveKind kind = ArchiveKindFromName(c.entry);
+    EXPECT_EQ(kind.ArchiveExt.view(), c.ext) << c.entry;
     ProgramState state;
     state.setup.Method = kArj;
-    ArchiveKindFromName(state, c.entry);
+    TakeArchiveKind(state, kind);
     EXPECT_EQ(state.ArchiveExt.view(), c.ext) << c.entry;
     EXPECT_EQ(state.setup.Method, c.method) << c.entry;
   }
 }
 
-TEST(ArchiveKindFromName, ReloadsTheProfileEvenWithoutAMatch) {
+TEST(TakeArchiveKind, ReloadsTheProfileEvenWithoutAMatch) {
   ProgramState state;
   state.setup.Method = kZip;
   LoadArchiverProfile(state);
   state.setup.PackSwitches[5] = "-ex ";
   state.setup.PackSwitches[9] = "-sx ";
   state.ArchiverExe = "pkunzip.exe";
-  ArchiveKindFromName(state, "DATA.TXT\\");
+  TakeArchiveKind(state, ArchiveKindFromName("DATA.TXT\\"));
   EXPECT_EQ(state.setup.PackSwitches[5], "-en ");
   EXPECT_EQ(state.setup.PackSwitches[9], "-sx ");  // the password slot is left alone
   EXPECT_EQ(state.ArchiverExe, "pkzip.exe");

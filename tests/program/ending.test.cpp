@@ -58,7 +58,7 @@ TEST_P(EndingDuringARun, TheRunsTemporaryChangesAreNotSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Uc2AndDwc, EndingDuringARun,
                          ::testing::Values(RunCase{kUc2, "#c:\\ud\\"}, RunCase{kDwc, "ny.dwc/s"}),
-                         [](const auto& info) { return std::string(ProfileOf(info.param.method)->name); });
+                         [](const auto& info) { return std::string(ArchiverOf(info.param.method)->name); });
 
 TEST(EndingBeforeTheRecord, TheConfigurationErrorLeavesTheFileAsItWas) {
   ProgramRun program;

@@ -67,7 +67,7 @@ TEST_P(MenuRoundTrip, PackThenUnpackElsewhereGivesTheSameTree) {
 
 // Lha unpacks into the chosen Til too, not into the root of its drive.
 INSTANTIATE_TEST_SUITE_P(ZipArjLha, MenuRoundTrip, ::testing::Values(kZip, kArj, kLha),
-                         [](const auto& info) { return std::string(ProfileOf(info.param)->name); });
+                         [](const auto& info) { return std::string(ArchiverOf(info.param)->name); });
 
 TEST(SelfExtractor, AZipArchiveBecomesAProgramThatRestoresItsFiles) {
   ProgramRun program;

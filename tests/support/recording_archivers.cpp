@@ -2,20 +2,30 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
+
+#include "model/archiver_table.h"
 
 namespace vardeno::testing {
 
-namespace {
-const char* const kNames[] = {"pkzip.exe", "pkunzip.exe", "arj.exe", "lha.exe", "Zoo.exe",
-                              "pkpak.exe", "pkunpak.exe", "sqz.exe", "pak.exe", "rar.exe",
-                              "dwc.exe",   "uc.exe",      "ha.exe",  "zip2exe.exe"};
+std::vector<std::string> ArchiverProgramNames() {
+  std::vector<std::string> names;
+  const auto add = [&names](std::string_view name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+  };
+  for (const Archiver& archiver : kArchivers) {
+    add(archiver.packProgram);
+    add(archiver.unpackProgram);
+    if (archiver.selfExtractor) add(archiver.selfExtractor->program);
+  }
+  return names;
 }
 
 RecordingArchivers::RecordingArchivers(const std::filesystem::path& directory)
     : record_(directory / "runs.txt") {
   std::filesystem::create_directories(directory);
-  for (const char* name : kNames) {
+  for (const std::string& name : ArchiverProgramNames()) {
     const auto path = directory / name;
     std::ofstream(path) << "#!/bin/sh\n{ printf -- '-- %s\\n' \"$(basename \"$0\")\"; "
                             "printf '%s\\n' \"$@\"; } >> \"$VARDENO_RECORD\"\n";

@@ -14,6 +14,9 @@
 
 namespace vardeno::testing {
 
+// Every program the archiver table starts (pack, unpack, self-extractor), each once.
+std::vector<std::string> ArchiverProgramNames();
+
 class RecordingArchivers {
  public:
   // Installs every archiver name in `directory`.

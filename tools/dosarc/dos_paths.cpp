@@ -15,7 +15,8 @@ namespace dosarc {
 
 namespace {
 
-// Set once, before the command tail is looked at, and not changed after.
+// The table the front end handed down: set once, before the command tail is looked at,
+// and not changed after.
 vardeno::DriveTable drives;
 
 }  // namespace

@@ -70,7 +70,7 @@ void CreateDirectory(Run& run) {
   CursorOff(run);
   CloseWindow(run, input);
   if (proceed) {
-    proceed = CheckDrive(run, name.empty() ? ' ' : name.at(1), DriveChange::Forbidden).usable;
+    proceed = CheckDrive(run, name.empty() ? ' ' : name.nth(1), DriveChange::Forbidden).usable;
   }
   if (proceed) {
     const int code = MakeDirectory(run.drives, name);
@@ -116,7 +116,7 @@ void SetProgramDir(Run& run) {
   run.text.gotoXY(16, 1);
   EditLine(run, dir, 40);
   CheckNameLength(run, dir, 16);
-  if (dir.size() > 3 && dir.at(3) == '\\' && dir.at(dir.size()) != '\\') dir.append('\\');
+  AppendBackslash(dir);
   if (dir.size() == 1) dir.clear();
   RestoreStandard(run.windows, &Windows::InputWindow, kRight);
   CloseWindow(run, input);

@@ -56,7 +56,7 @@ enum class Probe { Passed, Asked };
 Probe ProbeOnce(Run& run, DriveCheck& check, DriveChange change, DiskErrorAnswer& answer) {
   ShowBusyMarker(run);
   const ProbeOutcome probe = ProbeWrite(run.drives, check.ProbeName.view());
-  const std::string drive(1, check.ProbeName.at(1));
+  const std::string drive(1, check.ProbeName.nth(1));
   if (probe.create == kIoOk && probe.erase == kIoOk) {
     RemoveBusyMarker(run);
     return Probe::Passed;
@@ -122,7 +122,7 @@ DriveCheck CheckDrive(Run& run, char letter, DriveChange change) {
   DriveCheck check;
   check.ProbeName = IsLetter(static_cast<unsigned char>(letter)) ? std::string(1, letter) : "";
   check.ProbeName.append(":test.tst");
-  if (!IsLetter(static_cast<unsigned char>(check.ProbeName.at(1)))) {
+  if (!IsLetter(static_cast<unsigned char>(check.ProbeName.nth(1)))) {
     check.usable = true;
     return check;
   }

@@ -133,7 +133,7 @@ bool Browser::Open() {
     return false;
   }
   const std::string before = path_.str();
-  if (!CheckTheDrive(path_.empty() ? '\0' : path_.at(1))) return false;
+  if (!CheckTheDrive(path_.empty() ? '\0' : path_.nth(1))) return false;
   if (path_.view() != before) EmptyChain();
   return true;
 }
@@ -149,8 +149,8 @@ bool Browser::CheckTheDrive(char letter) {
 void Browser::StartFrom(const ShortString<80>& start) {
   path_ = start.view().substr(0, 3);
   for (std::size_t i = 4; i <= start.size(); ++i) {
-    chain_[chainDepth_].append(start.at(i));
-    if (start.at(i) == '\\' && chainDepth_ < kChainSlots) ++chainDepth_;
+    chain_[chainDepth_].append(start.nth(i));
+    if (start.nth(i) == '\\' && chainDepth_ < kChainSlots) ++chainDepth_;
   }
   path_.append(ChainPath());
 }
@@ -293,7 +293,7 @@ Next Browser::ChangeDrive(std::uint8_t letter) {
 }
 
 void Browser::GoToRoot() {
-  const char drive = path_.empty() ? 'c' : path_.at(1);
+  const char drive = path_.empty() ? 'c' : path_.nth(1);
   path_ = std::string(1, drive) + RootTail();
   EmptyChain();
 }

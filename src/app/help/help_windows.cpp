@@ -58,7 +58,7 @@ bool UnpackNotice(Run& run, std::uint8_t topic) {
     // The drive the files will land on: the program's own, after "pakket ud på drev:".
     run.text.textColour(4);
     run.text.gotoXY(45, 4);
-    if (!run.HomeDir.empty()) run.text.write(static_cast<std::uint8_t>(run.HomeDir.at(1)));
+    if (!run.HomeDir.empty()) run.text.write(static_cast<std::uint8_t>(run.HomeDir.nth(1)));
     run.text.write(':');
   }
   return Finish(run, *ending);

@@ -122,10 +122,7 @@ bool RunArchiver(Run& run, std::string_view exeName) {
   const std::string program =
       run.setup.ProgramDir.str() + std::string(exeName.substr(0, kExeNameLimit));
   const std::string_view tail = run.CommandLine.view();
-  text.textBackground(0);
-  text.textColour(9);
-  text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  text.clear();
+  ClearScreen(run, 9, 0);
   // DOS's loader cut what did not fit, and a cut can land just after a backslash of the
   // destination: such a command is not run at all. A builder's own cut at 140 leaves a
   // tail over 126, so this catches that too.
@@ -145,32 +142,16 @@ bool RunArchiver(Run& run, std::string_view exeName) {
 
 void RunPack(Run& run) {
   SetupRecord& r = run.setup;
-  // Put back also when the run is ended from outside, so that what is saved then is the
-  // user's mask.
-  const ScopeExit putBack([&r] {
-    if (r.Method == kArj && r.FileMask.empty()) r.FileMask = "*.*";
-    if (r.Method == kDwc && r.FileMask == "/s") r.FileMask = "*.*";
-  });
-  if (r.Method == kDwc) r.FileMask = "/s";
-  if (r.Method == kArj && r.FileMask == "*.*") r.FileMask.clear();
-  run.CommandLine = PackTail(r);
+  // Also when the run is ended from outside: what is saved then is what the run leaves.
+  const ScopeExit afterTheRun([&r] { r.FileMask = MaskAfterPackRun(r); });
+  run.CommandLine = PackTail(r, TailFor::Run);
   RunArchiver(run, run.ArchiverExe);
 }
 
 void RunUnpack(Run& run) {
-  SetupRecord& r = run.setup;
-  const ShortString<80> toPath = r.ToPath;
-  const ShortString<80> archiveName = r.ArchiveName;
-  const ScopeExit putBack([&] {
-    r.ArchiveName = archiveName;
-    r.ToPath = toPath;
-  });
   // Lha gets the whole destination, as the panel shows it: cut to its drive, the paths
   // stored in the archive would decide where on the machine the files land.
-  if (r.Method == kZoo) r.ToPath.clear();
-  if (r.Method == kDwc) r.ArchiveName.append(".dwc/s");
-  if (r.Method == kUc2) r.ToPath = "#" + r.ToPath.str();
-  run.CommandLine = UnpackTail(r);
+  run.CommandLine = UnpackTail(run.setup, TailFor::Run);
   RunArchiver(run, run.ArchiverExe);
 }
 

@@ -20,10 +20,9 @@ std::vector<std::string_view> DosErrorText(int code);
 bool RunArchiver(Run& run, std::string_view exeName);
 
 // The pack command line of the current archiver into CommandLine, and its run; FileMask is
-// put back afterwards, except that a Dwc run leaves "*.*".
+// then as the run of that archiver leaves it (MaskAfterPackRun).
 void RunPack(Run& run);
-// The unpack command line into CommandLine, and its run; ToPath and ArchiveName are put
-// back afterwards.
+// The unpack command line into CommandLine, and its run. The record is not changed.
 void RunUnpack(Run& run);
 
 }  // namespace vardeno

@@ -8,6 +8,7 @@
 #include "app/shell/run.h"
 #include "model/archive_kind.h"
 #include "model/archiver_table.h"
+#include "model/command_tails.h"
 #include "platform/child_process.h"
 #include "platform/dos_directory.h"
 #include "platform/dos_file.h"
@@ -35,10 +36,6 @@ const PullDownMenu kExtraPullDown{
 
 namespace {
 
-// The command that tests an archive's CRCs, by Method.
-constexpr std::string_view kTestSwitches[12] = {
-    "", " -t", " t ", " t ", " VC", " -t", " t ", " T ", " t ", " t ", " T ", " t "};
-
 void DrawPasswordMarker(Run& run) {
   run.text.textColour(run.windows.ExtraMenuWindow.TextColour);
   WriteAt(run, 10, 3, run.setup.PasswordOn == 1 ? " ?" : " -");
@@ -57,17 +54,14 @@ void CrcTest(Run& run) {
     const Browsed browsed = BrowseFiles(run, "Crc test: ", kBrowsePickFile, BrowseStart::FromDir);
     if (!browsed.picked) return;
     run.TargetFile = BrowsedArchiveName(browsed);
-    ArchiveKindFromName(run, browsed.BrowseEntry);
+    TakeArchiveKind(run, ArchiveKindFromName(browsed.BrowseEntry));
   } else if (!TypeTargetFile(run, std::string("Test crc på *."_cp) + run.ArchiveExt.str() + ": ",
                              r.FromDir, 21, true)) {
     return;
   }
-  const int method = r.Method >= 1 && r.Method <= 11 ? r.Method : 0;
-  if (method == kZip) run.ArchiverExe = "pkunzip.exe";
-  if (method == kArc) run.ArchiverExe = "pkunpak.exe";
-  run.CommandLine = kTestSwitches[method];
-  run.CommandLine.append(" ");
-  run.CommandLine.append(run.TargetFile);
+  const Archiver* archiver = ArchiverOf(r.Method);
+  if (archiver != nullptr) run.ArchiverExe = archiver->unpackProgram;
+  run.CommandLine = TestTail(r, run.TargetFile);
   RunArchiver(run, run.ArchiverExe);
 }
 
@@ -134,10 +128,7 @@ void TogglePassword(Run& run) {
 
 void DosShell(Run& run) {
   TextLayer& text = run.text;
-  text.textBackground(0);
-  text.textColour(15);
-  text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  text.clear();
+  ClearScreen(run, 15, 0);
   text.writeLine();
   text.writeLine();
   text.writeLine("Skriv EXIT for, at vende tilbage til Vardeno....");

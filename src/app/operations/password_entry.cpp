@@ -10,30 +10,9 @@ namespace vardeno {
 
 namespace {
 
-struct SwitchPrefix {
-  Method method;
-  std::string_view prefix;
-};
-
-const SwitchPrefix kPasswordSwitches[] = {
-    {kZip, " -s"},
-    {kArj, " -g?"},
-    {kArc, "g"},
-    {kPak, "G"},
-    {kRar, " -p"},
-    {kDwc, "g"},
-};
-
 constexpr int kPasswordLength = 25;
 
 }  // namespace
-
-std::optional<std::string_view> PasswordSwitch(int method) {
-  for (const SwitchPrefix& entry : kPasswordSwitches) {
-    if (entry.method == method) return entry.prefix;
-  }
-  return std::nullopt;
-}
 
 bool PasswordEntry(Run& run) {
   CursorOn(run);
@@ -59,10 +38,10 @@ bool PasswordEntry(Run& run) {
 
   SetupRecord& r = run.setup;
   // Without a switch of its own the bare password would reach the archiver as a file name.
-  const auto prefix = PasswordSwitch(r.Method);
+  const Archiver* archiver = ArchiverOf(r.Method);
   ShortString<40> slot;
-  if (prefix) {
-    slot = *prefix;
+  if (archiver != nullptr && archiver->passwordSwitch) {
+    slot = *archiver->passwordSwitch;
     slot.append(run.Password.view());
     slot.append(' ');
   }

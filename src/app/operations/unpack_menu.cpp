@@ -11,6 +11,7 @@
 #include "app/shell/run.h"
 #include "model/archive_kind.h"
 #include "model/archiver_table.h"
+#include "model/command_tails.h"
 #include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 
@@ -34,25 +35,20 @@ const PullDownMenu kUnpackPullDown{
 
 namespace {
 
-// The command that lists an archive, by Method.
-constexpr std::string_view kListSwitches[12] = {
-    "", " -vm ", " l ", " l ", " vf ", " -vm ", " l ", " v ", " l ", " v ", " V ", " l "};
+// The two answers of the question before an unpack, by what the archiver asks.
+struct UnpackQuestion {
+  UnpackChoice choice;
+  std::string_view row2, row3;
+};
+constexpr UnpackQuestion kUnpackQuestions[] = {
+    {UnpackChoice::Directories, "Udpakkes med kataloger", "Udpakkes uden kataloger"},
+    {UnpackChoice::Overwrite, "Spørg før overskrivning"_cp, "Afbryd hvis filen findes"},
+};
 
-struct UnpackOption {
-  std::string_view text;
-  std::string_view slot;
-};
-struct UnpackOptions {
-  UnpackOption row2, row3;
-};
-constexpr UnpackOptions kDirectoryOptions{{"Udpakkes med kataloger", "x "},
-                                          {"Udpakkes uden kataloger", "e "}};
-constexpr UnpackOptions kZooOptions{{"Spørg før overskrivning"_cp, "xS "},
-                                    {"Afbryd hvis filen findes", "e "}};
+const Archiver* ArchiverOfRun(const Run& run) { return ArchiverOf(run.setup.Method); }
 
 void SetUnpackProgram(Run& run) {
-  if (run.setup.Method == kZip) run.ArchiverExe = "pkunzip.exe";
-  if (run.setup.Method == kArc) run.ArchiverExe = "pkunpak.exe";
+  if (const Archiver* archiver = ArchiverOfRun(run)) run.ArchiverExe = archiver->unpackProgram;
 }
 
 // The name and kind of an archive taken over in the browser.
@@ -61,9 +57,9 @@ void TakeArchiveEntry(Run& run, const Browsed& browsed) {
   ShortString<14> entry = browsed.BrowseEntry;
   if (entry == ".\\" || entry == "..\\") entry.clear();
   if (!entry.empty()) r.ArchiveName = entry.view().substr(0, entry.view().find('.'));
-  ArchiveKindFromName(run, entry);
+  TakeArchiveKind(run, ArchiveKindFromName(entry));
   LowerCase(r.ArchiveName);
-  if (!r.ArchiveName.empty() && r.ArchiveName.at(r.ArchiveName.size()) == '\\') {
+  if (!r.ArchiveName.empty() && r.ArchiveName.nth(r.ArchiveName.size()) == '\\') {
     r.ArchiveName.cutTo(r.ArchiveName.size() - 1);
   }
 }
@@ -85,11 +81,16 @@ bool ZooNotice(Run& run) {
   return proceed;
 }
 
+bool UnpacksWhereTheProgramRuns(const Run& run) {
+  const Archiver* archiver = ArchiverOfRun(run);
+  return archiver != nullptr && archiver->unpackTarget.whereTheProgramRuns;
+}
+
 void To(Run& run) {
   SetupRecord& r = run.setup;
-  if (r.Method == kZoo) {
+  if (UnpacksWhereTheProgramRuns(run)) {
     ZooNotice(run);
-    r.ToPath = std::string(1, run.HomeDir.empty() ? 'c' : run.HomeDir.at(1)) + ":\\";
+    r.ToPath = std::string(1, run.HomeDir.empty() ? 'c' : run.HomeDir.nth(1)) + ":\\";
     return;
   }
   EnterDirectory(run, "Overfør sti til: \"Til\""_cp, "Til: ", 15, r.ToPath);
@@ -114,7 +115,7 @@ void ShowFile(Run& run) {
   if (*entry == Entry::Browse) {
     const Browsed browsed = BrowseFiles(run, "    Se: ", kBrowsePickFile, BrowseStart::FromDir);
     if (!browsed.picked) return;
-    ArchiveKindFromName(run, browsed.BrowseEntry);
+    TakeArchiveKind(run, ArchiveKindFromName(browsed.BrowseEntry));
     if (run.ArchiveExt == "TMP") {
       ListingViewer(run, browsed);
       return;
@@ -123,10 +124,7 @@ void ShowFile(Run& run) {
   } else if (!TypeTargetFile(run, "Se *." + run.ArchiveExt.str() + ": ", r.FromDir, 12, true)) {
     return;
   }
-  const int method = r.Method >= 1 && r.Method <= 11 ? r.Method : 0;
-  run.CommandLine = kListSwitches[method];
-  run.CommandLine.append(" ");
-  run.CommandLine.append(run.TargetFile);
+  run.CommandLine = ListTail(r, run.TargetFile);
   SetUnpackProgram(run);
   RunArchiver(run, run.ArchiverExe);
 }
@@ -134,12 +132,15 @@ void ShowFile(Run& run) {
 void Start(Run& run) {
   SetupRecord& r = run.setup;
   bool proceed = true;
+  const Archiver* archiver = ArchiverOfRun(run);
   // Zoo picked after Til: the panel still shows that Til, but the files go elsewhere.
-  if (r.Method == kZoo && !run.ZooNoticeShown) proceed = ZooNotice(run);
-  if (r.PasswordOn == 1 && MethodIsOneOf(r, {kZip, kArj, kArc, kPak, kRar, kDwc})) {
+  if (UnpacksWhereTheProgramRuns(run) && !run.ZooNoticeShown) proceed = ZooNotice(run);
+  if (r.PasswordOn == 1 && archiver != nullptr && archiver->takesPassword()) {
     proceed = PasswordEntry(run);
   }
-  if (proceed && MethodIsOneOf(r, {kLha, kZoo, kHa})) proceed = UnpackOptionsDialog(run, r.Method);
+  if (proceed && archiver != nullptr && archiver->unpackOptions.choice != UnpackChoice::None) {
+    proceed = UnpackOptionsDialog(run);
+  }
   if (proceed) {
     WindowRecord& clock = run.windows.ClockWindow;
     clock.Left = 26;
@@ -153,11 +154,11 @@ void Start(Run& run) {
     RestoreStandard(run.windows, &Windows::ClockWindow, kColumns);
   }
   if (proceed) {
-    proceed = CheckDrive(run, r.FromDir.empty() ? ' ' : r.FromDir.at(1), DriveChange::Forbidden)
+    proceed = CheckDrive(run, r.FromDir.empty() ? ' ' : r.FromDir.nth(1), DriveChange::Forbidden)
                   .usable;
   }
   if (proceed) {
-    proceed = CheckDrive(run, r.ToPath.empty() ? ' ' : r.ToPath.at(1), DriveChange::Forbidden)
+    proceed = CheckDrive(run, r.ToPath.empty() ? ' ' : r.ToPath.nth(1), DriveChange::Forbidden)
                   .usable;
   }
   if (proceed) RunUnpack(run);
@@ -168,23 +169,29 @@ void Start(Run& run) {
 }  // namespace
 
 void FixUnpackPaths(SetupRecord& r) {
-  ShortString<80>& from = r.FromDir;
-  if (from.size() > 3 && from.at(3) == '\\' && from.at(from.size()) != '\\') from.append('\\');
+  AppendBackslash(r.FromDir);
   ShortString<80>& to = r.ToPath;
-  if (to.empty() || to.at(to.size()) != '\\') to.append('\\');
+  if (to.empty() || to.nth(to.size()) != '\\') to.append('\\');
 }
 
-bool UnpackOptionsDialog(Run& run, std::uint8_t method) {
-  const UnpackOptions& options = method == kZoo ? kZooOptions : kDirectoryOptions;
+bool UnpackOptionsDialog(Run& run) {
+  const Archiver* archiver = ArchiverOfRun(run);
+  if (archiver == nullptr) return true;
+  const UnpackOptions& options = archiver->unpackOptions;
+  const UnpackQuestion* question = nullptr;
+  for (const UnpackQuestion& q : kUnpackQuestions) {
+    if (q.choice == options.choice) question = &q;
+  }
+  if (question == nullptr) return true;
   WindowRecord& w = run.windows.HelpWindow;
   w.Right = 61;
   w.Bottom = 10;
   OpenDialog(run);
   Beep(run, 700, 50);
-  int row = PointerChoice(run, {2, options.row2.text, options.row3.text});
+  int row = PointerChoice(run, {2, question->row2, question->row3});
   const bool proceed = row != 0;
   if (!proceed) row = 2;
-  run.setup.UnpackSwitches[1] = row == 2 ? options.row2.slot : options.row3.slot;
+  run.setup.UnpackSwitches[1] = options.switches[row == 2 ? 0 : 1];
   CloseDialog(run);
   return proceed;
 }
@@ -213,10 +220,7 @@ std::uint8_t UnpackMenu(Run& run) {
   const std::uint8_t code = RunPullDown(run, kUnpackPullDown, hooks);
   RestoreStandard(run.windows, &Windows::InputWindow, kRows);
   // Only the backslash FixUnpackPaths added goes.
-  ShortString<80>& from = run.setup.FromDir;
-  if (from.size() > 3 && from.at(3) == '\\' && from.at(from.size()) == '\\') {
-    from.cutTo(from.size() - 1);
-  }
+  DropBackslash(run.setup.FromDir);
   return code;
 }
 

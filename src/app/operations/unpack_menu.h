@@ -10,8 +10,9 @@ struct SetupRecord;
 
 // FromDir of the form c:\spil and every ToPath get a trailing backslash.
 void FixUnpackPaths(SetupRecord& record);
-// With or without directories (Lha, Ha), or how to treat existing files (Zoo). False after
-// Esc, which still writes the switch of the first answer.
-bool UnpackOptionsDialog(Run& run, std::uint8_t method);
+// The question the current archiver asks before it unpacks: with or without directories
+// (Lha, Ha), or how to treat existing files (Zoo). False after Esc, which still writes the
+// switch of the first answer.
+bool UnpackOptionsDialog(Run& run);
 
 }  // namespace vardeno

@@ -21,88 +21,95 @@ constexpr char kPointer = 16;
 constexpr char kMark = static_cast<char>(254);
 constexpr bool kOffered = true, kGrey = false;
 
-// Where an archiver keeps its compression switch.
-struct ArchiverSlot {
-  std::uint8_t method;  // 0: an unused column
-  std::size_t slot;
-};
-
 struct LevelLine {
   int line;
   std::string_view item;
   bool offered;
-  std::string_view label;                    // CompressionLabel
-  std::array<std::string_view, 4> switches;  // one per archiver column of the menu
+  std::string_view label;  // CompressionLabel
 };
 
+// A menu of levels; each archiver's row gives the switch of each line.
 struct LevelMenu {
   int startLine;
-  std::array<ArchiverSlot, 4> archivers;
   std::span<const LevelLine> lines;
   bool stramtHelp;  // the Uc2 menu explains line 5 when help is on
 };
 
-const LevelLine kFiveLevels[] = {
-    // line item            offered    label              Zip[5]  Arj[4]  Sqz[4] Rar[4]
-    {2, "Maximum",       kOffered, "Maximum",       {"-ex ", "-jm ", "m4 ", "-m5 "}},
-    {3, "Normal",        kOffered, "Normal",        {"-en ", "-m1 ", "m3 ", "-m3 "}},
-    {4, "Hurtig",        kOffered, "Hurtig",        {"-ef ", "-m3 ", "m2 ", "-m2 "}},
-    {5, "Extra hurtigt", kOffered, "Extra Hurtigt", {"-es ", "-m4 ", "m1 ", "-m1 "}},
-    {6, "Ingen kompr.",  kOffered, "Ingen kompr.",  {"-eO ", "-m0 ", "m0 ", "-m0 "}},
+constexpr LevelLine kFiveLevels[] = {
+    // line item            offered    label
+    {2, "Maximum",       kOffered, "Maximum"},
+    {3, "Normal",        kOffered, "Normal"},
+    {4, "Hurtig",        kOffered, "Hurtig"},
+    {5, "Extra hurtigt", kOffered, "Extra Hurtigt"},
+    {6, "Ingen kompr.",  kOffered, "Ingen kompr."},
 };
 
-const LevelLine kNormalOrNone[] = {
-    // line item            offered    label              Lha[3]  Zoo[3]  Dwc[3]
-    {2, "Maximum",       kGrey,    {},              {}},
-    {3, "Normal",        kOffered, "Normal",        {"",     "h ",   ""}},
-    {4, "Hurtig",        kGrey,    {},              {}},
-    {5, "Extra hurtigt", kGrey,    {},              {}},
-    {6, "Ingen kompr.",  kOffered, "Ingen kompr.",  {"/z ",  "f ",   "s"}},
+constexpr LevelLine kNormalOrNone[] = {
+    {2, "Maximum",       kGrey,    {}},
+    {3, "Normal",        kOffered, "Normal"},
+    {4, "Hurtig",        kGrey,    {}},
+    {5, "Extra hurtigt", kGrey,    {}},
+    {6, "Ingen kompr.",  kOffered, "Ingen kompr."},
 };
 
-const LevelLine kMaximumOrNormal[] = {
-    // line item            offered    label              Arc[1]  Pak[4]
-    {2, "Maximum",       kOffered, "Maximum",       {"-oc ", "/c "}},
-    {3, "Normal",        kOffered, "Normal",        {"-nt ", "/s "}},
-    {4, "Hurtig",        kGrey,    {},              {}},
-    {5, "Extra hurtigt", kGrey,    {},              {}},
-    {6, "Ingen kompr.",  kGrey,    {},              {}},
+constexpr LevelLine kMaximumOrNormal[] = {
+    {2, "Maximum",       kOffered, "Maximum"},
+    {3, "Normal",        kOffered, "Normal"},
+    {4, "Hurtig",        kGrey,    {}},
+    {5, "Extra hurtigt", kGrey,    {}},
+    {6, "Ingen kompr.",  kGrey,    {}},
 };
 
-const LevelLine kUcLevels[] = {
-    // line item                offered    label                  Uc2[3]
-    {2, "Maximum",           kOffered, "Maximum         ", {"-tst "}},
-    {3, "Normal",            kOffered, "Normal          ", {"-tn "}},
-    {4, "Hurtig",            kOffered, "Hurtig          ", {"-tf "}},
-    {5, "Stramt/MultiMedia", kOffered, "Stramt/MultiMed.", {"-tt "}},
+constexpr LevelLine kUcLevels[] = {
+    {2, "Maximum",           kOffered, "Maximum         "},
+    {3, "Normal",            kOffered, "Normal          "},
+    {4, "Hurtig",            kOffered, "Hurtig          "},
+    {5, "Stramt/MultiMedia", kOffered, "Stramt/MultiMed."},
 };
 
-const LevelMenu kFiveLevelsMenu{
-    2, {{{kZip, 5}, {kArj, 4}, {kSqz, 4}, {kRar, 4}}}, kFiveLevels, false};
-const LevelMenu kNormalOrNoneMenu{3, {{{kLha, 3}, {kZoo, 3}, {kDwc, 3}, {}}}, kNormalOrNone, false};
-const LevelMenu kMaximumOrNormalMenu{2, {{{kArc, 1}, {kPak, 4}, {}, {}}}, kMaximumOrNormal, false};
-const LevelMenu kUcMenu{2, {{{kUc2, 3}, {}, {}, {}}}, kUcLevels, true};
+constexpr LevelMenu kFiveLevelsMenu{2, kFiveLevels, false};
+constexpr LevelMenu kNormalOrNoneMenu{3, kNormalOrNone, false};
+constexpr LevelMenu kMaximumOrNormalMenu{2, kMaximumOrNormal, false};
+constexpr LevelMenu kUcMenu{2, kUcLevels, true};
 
 constexpr int kStramtLine = 5;
 constexpr std::uint8_t kStramtHelpTopic = 6, kHaHelpTopic = 7;
 
-// `HaMethodFlags`: a flag is on while its slot holds its digit.
+// `HaMethodFlags`: a flag is on while its slot holds its digit; the Indpak panel then shows
+// its name at its column of the compression box.
 struct HaFlag {
   int line;
   std::string_view item;  // the trailing blanks put the mark in one column
   std::size_t slot;
   std::string_view digit;
+  std::string_view shown;
+  int shownColumn;
 };
 
-const HaFlag kHaMethodFlags[] = {
-    // line item             slot  digit
-    {2, "Normal HSC   ",  6,    "2"},
-    {3, "Normal ASC   ",  5,    "1"},
-    {4, "Ingen kompr. ",  4,    "0"},
+constexpr HaFlag kHaMethodFlags[] = {
+    // line item             slot  digit  shown   column
+    {2, "Normal HSC   ",  6,    "2",   "HSC",  63},
+    {3, "Normal ASC   ",  5,    "1",   "ASC",  59},
+    {4, "Ingen kompr. ",  4,    "0",   "KOPI", 67},
 };
 constexpr int kHaEndLine = 5;
 constexpr std::string_view kHaEndItem = "Slut";
 constexpr std::size_t kAscFlag = 1;  // the flag switched on when none is
+
+// Where each menu stands: PickWindow's frame.
+struct MenuPlace {
+  CompressionKind menu;
+  int left, top, right, bottom;
+};
+constexpr MenuPlace kMenuPlaces[] = {
+    {CompressionKind::FiveLevels,      20,  9, 41, 17},
+    {CompressionKind::NormalOrNone,    20,  9, 41, 17},
+    {CompressionKind::MaximumOrNormal, 20,  9, 41, 17},
+    {CompressionKind::UcLevels,        20,  9, 45, 16},
+    {CompressionKind::HaFlags,         20, 10, 41, 17},
+};
+
+const Archiver* ArchiverOfRun(const Run& run) { return ArchiverOf(run.setup.Method); }
 
 // An extended key is read whole and arrives as its scan code, so that a help window shown
 // after the key read waits for a key of its own instead of taking the scan code.
@@ -148,12 +155,9 @@ void RunLevelMenu(Run& run, const LevelMenu& menu) {
     if (key == kEsc) return;
     if (key == kEnter) break;
   }
-  const LevelLine& chosen = menu.lines[index];
-  for (std::size_t column = 0; column < menu.archivers.size(); ++column) {
-    const ArchiverSlot& a = menu.archivers[column];
-    if (a.method == 0 || a.method != run.setup.Method) continue;
-    run.setup.CompressionLabel = chosen.label;
-    run.setup.PackSwitches[a.slot] = chosen.switches[column];
+  if (const Archiver* archiver = ArchiverOfRun(run)) {
+    run.setup.CompressionLabel = menu.lines[index].label;
+    run.setup.PackSwitches[archiver->compression.slot] = archiver->compression.switches[index];
   }
 }
 
@@ -210,14 +214,31 @@ void HaMethodsMenu(Run& run) {
   if (!any) r.PackSwitches[kHaMethodFlags[kAscFlag].slot] = kHaMethodFlags[kAscFlag].digit;
 }
 
+void PlacePickWindow(Run& run) {
+  const Archiver* archiver = ArchiverOfRun(run);
+  const CompressionKind menu = archiver ? archiver->compression.menu : CompressionKind::FiveLevels;
+  for (const MenuPlace& p : kMenuPlaces) {
+    if (p.menu == menu) run.windows.PickWindow.setRect(p.left, p.top, p.right, p.bottom);
+  }
+}
+
 void CompressionMenu(Run& run) {
-  switch (run.setup.Method) {
-    case kZip: case kArj: case kSqz: case kRar: FiveLevelsMenu(run); break;
-    case kLha: case kZoo: case kDwc: NormalOrNoneMenu(run); break;
-    case kArc: case kPak: MaximumOrNormalMenu(run); break;
-    case kUc2: UcMenu(run); break;
-    case kHa: HaMethodsMenu(run); break;
-    default: break;
+  const Archiver* archiver = ArchiverOfRun(run);
+  if (archiver == nullptr) return;
+  switch (archiver->compression.menu) {
+    case CompressionKind::FiveLevels: FiveLevelsMenu(run); break;
+    case CompressionKind::NormalOrNone: NormalOrNoneMenu(run); break;
+    case CompressionKind::MaximumOrNormal: MaximumOrNormalMenu(run); break;
+    case CompressionKind::UcLevels: UcMenu(run); break;
+    case CompressionKind::HaFlags: HaMethodsMenu(run); break;
+  }
+}
+
+void ShowHaFlags(Run& run, int row) {
+  const Archiver* archiver = ArchiverOfRun(run);
+  if (archiver == nullptr || archiver->compression.menu != CompressionKind::HaFlags) return;
+  for (const HaFlag& flag : kHaMethodFlags) {
+    if (FlagOn(run.setup, flag)) WriteAt(run, flag.shownColumn, row, flag.shown);
   }
 }
 

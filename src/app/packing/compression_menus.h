@@ -18,7 +18,11 @@ void UcMenu(Run& run);               // Uc2
 // becomes ASC.
 void HaMethodsMenu(Run& run);
 
-// The menu of the current Method.
+// PickWindow placed for the menu of the current Method's archiver.
+void PlacePickWindow(Run& run);
+// The menu of the current Method's archiver; nothing for a Method without archiver.
 void CompressionMenu(Run& run);
+// The Indpak panel's compression box on `row`: the Ha flags that are on, over the label.
+void ShowHaFlags(Run& run, int row);
 
 }  // namespace vardeno

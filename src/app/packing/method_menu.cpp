@@ -6,11 +6,42 @@
 #include "app/shell/pull_downs.h"
 #include "app/shell/run.h"
 #include "model/archiver_table.h"
+#include "model/command_tails.h"
 #include "ui/primitives.h"
 
 namespace vardeno {
 
 using namespace literals;
+
+namespace {
+
+// The pull-down lists the archivers in their table's order, one to a row, then a rule and
+// the row of the self-extracting conversion ("->Exe", letter V).
+constexpr int kItemWidth = 10;  // the window's interior
+constexpr int kRuleRow = static_cast<int>(kArchiverCount) + 1, kExeRow = kRuleRow + 1;
+
+// The archivers' names, each filling its row but the last, so that item n stands on row n.
+constexpr std::size_t kItemsLength =
+    kItemWidth * (kArchiverCount - 1) + kArchivers[kArchiverCount - 1].name.size();
+constexpr auto kItems = [] {
+  std::array<char, kItemsLength> items{};
+  for (char& c : items) c = ' ';
+  for (std::size_t i = 0; i < kArchiverCount; ++i) {
+    for (std::size_t k = 0; k < kArchivers[i].name.size(); ++k) {
+      items[i * kItemWidth + k] = kArchivers[i].name[k];
+    }
+  }
+  return items;
+}();
+constexpr auto kLetters = [] {
+  std::array<char, kArchiverCount + 2> letters{};
+  for (std::size_t i = 0; i < kArchiverCount; ++i) letters[i] = kArchivers[i].menuLetter;
+  letters[kArchiverCount] = ' ';
+  letters[kArchiverCount + 1] = 'V';
+  return letters;
+}();
+
+}  // namespace
 
 const PullDownMenu kMethodPullDown{
     .title = " Metode",
@@ -18,9 +49,9 @@ const PullDownMenu kMethodPullDown{
     .titleRight = 24,
     .barLetters = "Y",
     .window = &Windows::MethodMenuWindow,
-    .left = 16, .top = 3, .right = 27, .bottom = 17,
-    .items = "Zip       Arj       Lha       Zoo       Arc       Sqz       Pak       Rar       Dwc       Uc2       Ha",
-    .letters = "FNSPRTUMBCL V",
+    .left = 16, .top = 3, .right = 16 + kItemWidth + 1, .bottom = 3 + kExeRow + 1,
+    .items = std::string_view(kItems.data(), kItems.size()),
+    .letters = std::string_view(kLetters.data(), kLetters.size()),
     .slot = kSlotMethod,
     .panels = PanelKind::Other,
     .help = MethodHelp,
@@ -28,40 +59,22 @@ const PullDownMenu kMethodPullDown{
 
 namespace {
 
-constexpr int kExeRow = 13;
-
-struct SelfExtractor {
-  int method;
-  std::string_view program;
-  std::string_view prefix;
-};
-
-// The program that makes an archive self-extracting, and what goes before its name.
-constexpr SelfExtractor kSelfExtractorTable[] = {
-    {kZip, "zip2exe.exe", ""},
-    {kArj, "arj.exe", "y -je1 "},
-    {kLha, "lha.exe", "s /rxpdl "},
-    {kSqz, "sqz.exe", "s "},
-    {kRar, "rar.exe", "s "},
-};
-
-const SelfExtractor* SelfExtractorOf(int method) {
-  for (const SelfExtractor& s : kSelfExtractorTable) {
-    if (s.method == method) return &s;
-  }
-  return nullptr;
+const SelfExtractor* SelfExtractorOf(const Run& run) {
+  const Archiver* archiver = ArchiverOf(run.setup.Method);
+  return archiver != nullptr && archiver->selfExtractor ? &*archiver->selfExtractor : nullptr;
 }
 
-bool ExeAvailable(const Run& run) { return SelfExtractorOf(run.setup.Method) != nullptr; }
+bool ExeAvailable(const Run& run) { return SelfExtractorOf(run) != nullptr; }
 
 void DrawRule(Run& run) {
   run.text.textColour(run.setup.Colours[1]);
-  WriteAt(run, 1, 12, "──────────"_cp);
+  run.text.gotoXY(1, kRuleRow);
+  for (int i = 0; i < kItemWidth; ++i) run.text.write("─"_cp);
 }
 
 void DrawExtras(Run& run) {
   const int method = run.setup.Method;
-  if (method >= 1 && method <= 11) {
+  if (ArchiverOf(method) != nullptr) {
     run.text.textColour(0);
     WriteAt(run, 8, method, "\xFE");
   }
@@ -82,12 +95,9 @@ void MakeSelfExtractor(Run& run) {
   } else if (!TypeTargetFile(run, run.ArchiveExt.str() + " til Exe: ", r.ToPath, 15, true)) {
     return;
   }
-  const SelfExtractor* extractor = SelfExtractorOf(r.Method);
+  const SelfExtractor* extractor = SelfExtractorOf(run);
   run.ArchiverExe = extractor->program;
-  run.CommandLine = extractor->prefix;
-  run.CommandLine.append(run.TargetFile);
-  run.CommandLine.append(" ");
-  run.CommandLine.append(r.ToPath);
+  run.CommandLine = SelfExtractorTail(r, run.TargetFile);
   RunArchiver(run, run.ArchiverExe);
 }
 

@@ -33,11 +33,6 @@ const PullDownMenu kPackPullDown{
 
 namespace {
 
-// A path like c:\spil gets its backslash; "a:", "c:\" and relative paths stay as they are.
-void AppendBackslash(ShortString<80>& path) {
-  if (path.size() > 3 && path.at(3) == '\\' && path.at(path.size()) != '\\') path.append('\\');
-}
-
 void From(Run& run) {
   SetupRecord& r = run.setup;
   if (!EnterDirectory(run, "Overfør sti til: \"Fra\""_cp, "Fra: ", 13, r.FromDir)) return;
@@ -70,25 +65,21 @@ void Name(Run& run) {
     }
   }
   LowerCase(r.ArchiveName);
-  if (!r.ArchiveName.empty() && r.ArchiveName.at(r.ArchiveName.size()) == '\\') {
+  if (!r.ArchiveName.empty() && r.ArchiveName.nth(r.ArchiveName.size()) == '\\') {
     r.ArchiveName.cutTo(r.ArchiveName.size() - 1);
   }
 }
 
-void Compression(Run& run) {
-  WindowRecord& w = run.windows.PickWindow;
-  switch (run.setup.Method) {
-    case kUc2: w.setRect(20, 9, 45, 16); break;
-    case kHa: w.setRect(20, 10, 41, 17); break;
-    default: w.setRect(20, 9, 41, 17); break;
-  }
-  OpenWindow(run, w);
+void ChooseCompression(Run& run) {
+  PlacePickWindow(run);
+  OpenWindow(run, run.windows.PickWindow);
   CompressionMenu(run);
-  CloseWindow(run, w);
+  CloseWindow(run, run.windows.PickWindow);
 }
 
 void Start(Run& run) {
   SetupRecord& r = run.setup;
+  const Archiver* archiver = ArchiverOf(r.Method);
   MaskCheck mask = MaskCheck::Changed;
   while (mask == MaskCheck::Changed) {
     // The panels are redrawn under the pull-down before every mask check.
@@ -99,13 +90,13 @@ void Start(Run& run) {
   }
   bool proceed = mask != MaskCheck::Cancelled;
   if (proceed) {
-    if (MethodIsOneOf(r, {kZip, kArj, kRar})) {
+    if (archiver != nullptr && archiver->rootQuestion) {
       proceed = RootChoiceDialog(run);
     } else {
-      proceed = SubdirNotice(run, run.ArchiveExt);
+      proceed = SubdirNotice(run);
     }
   }
-  if (r.PasswordOn == 1 && proceed && MethodIsOneOf(r, {kZip, kArj, kArc, kPak, kRar, kDwc})) {
+  if (r.PasswordOn == 1 && proceed && archiver != nullptr && archiver->takesPassword()) {
     proceed = PasswordEntry(run);
   }
   if (proceed) {
@@ -115,11 +106,11 @@ void Start(Run& run) {
     CloseWindow(run, run.windows.ClockWindow);
   }
   if (proceed) {
-    proceed = CheckDrive(run, r.FromDir.empty() ? ' ' : r.FromDir.at(1), DriveChange::Forbidden)
+    proceed = CheckDrive(run, r.FromDir.empty() ? ' ' : r.FromDir.nth(1), DriveChange::Forbidden)
                   .usable;
   }
   if (proceed) {
-    proceed = CheckDrive(run, r.ToPath.empty() ? ' ' : r.ToPath.at(1), DriveChange::Forbidden)
+    proceed = CheckDrive(run, r.ToPath.empty() ? ' ' : r.ToPath.nth(1), DriveChange::Forbidden)
                   .usable;
   }
   if (proceed) RunPack(run);
@@ -135,16 +126,18 @@ void FixPackPaths(SetupRecord& r) {
 }
 
 void UpdateVolumeSwitch(SetupRecord& r) {
-  const bool diskette = !r.ToPath.empty() && r.ToPath.at(1) == 'a';
-  if (r.Method == kZip) r.PackSwitches[2] = diskette ? "-&v " : "";
-  if (r.Method == kRar) r.PackSwitches[2] = diskette ? "-v " : "";
+  const Archiver* archiver = ArchiverOf(r.Method);
+  if (archiver == nullptr || !archiver->volumeSwitch) return;
+  const bool diskette = !r.ToPath.empty() && r.ToPath.nth(1) == 'a';
+  r.PackSwitches[kVolumeSwitchSlot] = diskette ? *archiver->volumeSwitch : std::string_view();
 }
 
 std::uint8_t PackMenu(Run& run) {
   PullDownHooks hooks;
   hooks.prepare = [&run] {
-    if (run.setup.Method == kZip) run.ArchiverExe = "pkzip.exe";
-    if (run.setup.Method == kArc) run.ArchiverExe = "pkpak.exe";
+    if (const Archiver* archiver = ArchiverOf(run.setup.Method)) {
+      run.ArchiverExe = archiver->packProgram;
+    }
     FixPackPaths(run.setup);
     UpdateVolumeSwitch(run.setup);
   };
@@ -158,15 +151,14 @@ std::uint8_t PackMenu(Run& run) {
       case 'F': From(run); break;
       case 'T': To(run); break;
       case 'N': Name(run); break;
-      case 'C': Compression(run); break;
+      case 'C': ChooseCompression(run); break;
       case 'S': Start(run); break;
     }
     return ItemOutcome{};
   };
   const std::uint8_t code = RunPullDown(run, kPackPullDown, hooks);
-  ShortString<80>& to = run.setup.ToPath;
-  // Only the backslash FixPackPaths added goes; a full-length path keeps its last character.
-  if (to.size() > 3 && to.at(3) == '\\' && to.at(to.size()) == '\\') to.cutTo(to.size() - 1);
+  // Only the backslash FixPackPaths added goes.
+  DropBackslash(run.setup.ToPath);
   return code;
 }
 

@@ -28,7 +28,7 @@ struct Answer {
 
 // The answer row of "Ingen filer er valgt!", on line 4 of DiskErrorWindow.
 constexpr std::string_view kNoFilesAnswerRow = "Fortsæt     Ændre     Afbryd"_cp;
-const Answer kNoFilesAnswers[] = {
+constexpr Answer kNoFilesAnswers[] = {
     {2, "Fortsæt"_cp, "\"FORTSÆT\" = overse denne melding"_cp},
     {14, "Ændre"_cp, "\"ÆNDRE\" = ændre tekst"_cp},
     {24, "Afbryd"_cp, "\"AFBRYD\" = afbryd kørsel (ESC)"_cp},
@@ -37,7 +37,7 @@ enum NoFilesChoice { kGoOn = 0, kChange = 1, kCancel = 2 };
 
 // The answer row of the sub-directory notice, on line 10.
 constexpr std::string_view kNoticeAnswerRow = "Fortsæt       Afbryd"_cp;
-const Answer kNoticeAnswers[] = {
+constexpr Answer kNoticeAnswers[] = {
     {20, "Fortsæt"_cp, {}},
     {34, "Afbryd"_cp, {}},
 };
@@ -50,55 +50,40 @@ void DrawAnswers(Run& run, int column, int row, std::string_view answers, int co
   WriteAt(run, chosen.column, row, chosen.word);
 }
 
-struct RootSwitch {
-  Method method;
-  std::size_t slot;
-  std::string_view rootLeftOut;  // line 2
-  std::string_view rootPacked;   // line 3
-};
-
-const RootSwitch kRootSwitches[] = {
-    // Method  slot  root not packed  root packed
-    {kZip,     4,    "-p ",           "-P "},
-    {kArj,     3,    "-r -e1 ",       "-r "},
-    {kRar,     6,    "-ep1 ",         ""},
-};
-
 struct NoticeLine {
   int column, line;
   std::string_view text;
 };
 
-// Per group of archivers: the line that starts with the archiver's name, then up to two more.
+// What each kind of notice says: the line that starts with the archiver's name, then up to
+// two more.
 struct SubdirText {
-  std::array<std::uint8_t, 3> methods;
+  SubdirHandling notice;
   NoticeLine named;
   std::array<NoticeLine, 2> more;
 };
 
-const SubdirText kSubdirTexts[] = {
-    {{kZoo, kArc, kPak},
+constexpr SubdirText kSubdirTexts[] = {
+    {SubdirHandling::NoSubdirectories,
      {12, 4, " kan IKKE pakke underkataloger!"},
      {{{10, 6, "Brug istedet Zip,Arj,Sqz,Rar,Uc2 eller Ha!"},
        {12, 7, "Hvis underkatalogerne skal pakkes med."}}}},
-    {{kLha, kSqz, kHa},
+    {SubdirHandling::RootAndSubdirs,
      {10, 4, " pakker både rod og underkataloger!"_cp},
      {{{8, 7, "Hvis du selv vil vælge så brug: Zip,Arj,Rar"_cp}, {}}}},
-    {{kDwc},
+    {SubdirHandling::OneHeap,
      {12, 4, " pakker både rod og underkataloger!"_cp},
      {{{8, 5, "I en stor bunke dvs katalogerne bliver ikke gemt!"},
        {10, 7, "Hvis du selv vil vælge så brug: Zip,Arj,Rar"_cp}}}},
-    {{kUc2},
+    {SubdirHandling::NoRoot,
      {12, 4, " pakker ikke rodkataloget med!"},
      {{{12, 6, "Men alle underkatalogerne bliver pakket"},
        {10, 7, "Hvis du selv vil vælge så brug: Zip,Arj,Rar"_cp}}}},
 };
 
-const SubdirText* SubdirTextOf(int method) {
+const SubdirText* SubdirTextOf(const Archiver* archiver) {
   for (const SubdirText& t : kSubdirTexts) {
-    for (const std::uint8_t m : t.methods) {
-      if (m == method) return &t;
-    }
+    if (archiver != nullptr && t.notice == archiver->subdirNotice) return &t;
   }
   return nullptr;
 }
@@ -167,18 +152,19 @@ bool RootChoiceDialog(Run& run) {
                                  "Rod katalog skal pakkes med."});
   const bool proceed = line != 0;
   if (!proceed) line = 2;
-  for (const RootSwitch& s : kRootSwitches) {
-    if (s.method == run.setup.Method) {
-      run.setup.PackSwitches[s.slot] = line == 2 ? s.rootLeftOut : s.rootPacked;
-    }
+  const Archiver* archiver = ArchiverOf(run.setup.Method);
+  if (archiver != nullptr && archiver->rootQuestion) {
+    const RootSwitch& s = *archiver->rootQuestion;
+    run.setup.PackSwitches[s.slot] = line == 2 ? s.rootLeftOut : s.rootPacked;
   }
   CloseDialog(run);
   return proceed;
 }
 
-bool SubdirNotice(Run& run, std::string_view name) {
+bool SubdirNotice(Run& run) {
   TextLayer& text = run.text;
-  const std::string shown(name == "Lzh" ? "Lha" : name);
+  const Archiver* archiver = ArchiverOf(run.setup.Method);
+  const std::string shown(archiver != nullptr ? archiver->noticeName : run.ArchiveExt.view());
   Beep(run, 1500, 50);
   run.windows.HelpWindow.Top = 11;
   OpenWindow(run, run.windows.HelpWindow);
@@ -186,7 +172,7 @@ bool SubdirNotice(Run& run, std::string_view name) {
   WriteAt(run, 20, 1, "  VIGTIG BESKED!");
   text.textColour(kBlack);
   WriteAt(run, 12, 3, "Du har valgt " + shown + " til, at indpakke");
-  if (const SubdirText* t = SubdirTextOf(run.setup.Method)) {
+  if (const SubdirText* t = SubdirTextOf(archiver)) {
     WriteAt(run, t->named.column, t->named.line, shown + std::string(t->named.text));
     for (const NoticeLine& line : t->more) {
       if (!line.text.empty()) WriteAt(run, line.column, line.line, line.text);

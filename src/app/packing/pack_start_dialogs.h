@@ -27,7 +27,8 @@ void NoFilesHelp(Run& run, std::string_view explanation);
 // the switch of the first answer).
 bool RootChoiceDialog(Run& run);
 
-// The notice for the other archivers, `name` being their short name; false for "Afbryd".
-bool SubdirNotice(Run& run, std::string_view name);
+// The notice for the archivers that ask no root question, naming the current one; false for
+// "Afbryd".
+bool SubdirNotice(Run& run);
 
 }  // namespace vardeno

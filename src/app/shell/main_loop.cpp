@@ -10,6 +10,7 @@
 #include "model/setup_record.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
+#include "platform/settings_location.h"
 #include "ui/pointer_choice.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
@@ -41,14 +42,6 @@ int NextPosition(std::uint8_t code, int position) {
   return position;
 }
 
-// The whole screen as the text window, light grey on black, cleared.
-void ClearScreen(Run& run) {
-  run.text.setWindow(1, 1, kScreenColumns, kScreenRows);
-  run.text.textColour(7);
-  run.text.textBackground(0);
-  run.text.clear();
-}
-
 void DrawFixedScreen(Run& run) {
   run.text.setWindow(1, 1, kScreenColumns, kScreenRows);
   run.text.clear();
@@ -64,7 +57,7 @@ void DrawFixedScreen(Run& run) {
 
 void Shutdown(Run& run) {
   CloseWindow(run, run.windows.MainWindow);
-  ClearScreen(run);
+  ClearScreen(run, 7, 0);
   SaveConfig(run);
   CursorOn(run);
   run.text.write("Start uden opstartsbillede tast: \"vardeno /s\""_cp);
@@ -99,17 +92,19 @@ void SaveAtEnding(Run& run) {
 }
 
 void StartUp(Run& run, const ProgramSetup& setup) {
-  ClearScreen(run);
+  ClearScreen(run, 7, 0);
   CursorOff(run);
   if (setup.arguments.empty() || setup.arguments[0] != "/s") {
     if (!ShowStartupPicture(run)) {
-      ClearScreen(run);
+      ClearScreen(run, 7, 0);
       CursorOn(run);
       EndProgram(0);
     }
   }
   run.HomeDir = HomeDirFromProgramPath(DosPathOfHost(run.drives, setup.hostProgramPath));
-  run.HomeHostDir = setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/'));
+  run.ConfigHostPath =
+      SettingsFilePath(setup.hostProgramPath.substr(0, setup.hostProgramPath.rfind('/')));
+  MakeSettingsDirectory(run.ConfigHostPath);
   if (LoadConfig(run) == ConfigLoad::TooShort) ShowConfigError(run);
   ApplyColours(run);
   for (auto& item : run.MenuItem.items) item = 1;
@@ -121,7 +116,7 @@ void StartUp(Run& run, const ProgramSetup& setup) {
 }  // namespace
 
 void ShowRunTimeError(Run& run, std::string_view report) {
-  ClearScreen(run);
+  ClearScreen(run, 7, 0);
   run.text.cursorVisible(true);
   run.text.writeLine(report);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/packing/compression_menus.h"
 #include "app/shell/run.h"
 #include "model/archiver_table.h"
 #include "model/command_tails.h"
@@ -24,13 +25,15 @@ void Blanks(Run& run, int column, int row, int count) {
 
 std::string PasswordRemark(const Run& run) {
   const SetupRecord& r = run.setup;
+  const Archiver* archiver = ArchiverOf(r.Method);
+  const bool takes = archiver != nullptr && archiver->takesPassword();
   std::string remark;
-  if (r.PasswordOn == 1 && run.Password.empty() && MethodIsOneOf(r, {1, 2, 5, 7, 8, 9})) {
+  if (r.PasswordOn == 1 && run.Password.empty() && takes) {
     remark = "(?)";
   } else if (!run.Password.empty()) {
     remark = "(" + std::string(run.Password.size(), '*') + ")";
   }
-  if (r.PasswordOn == 1 && MethodIsOneOf(r, {3, 4, 6, 10, 11})) remark = "(Kodning ikke mulig)";
+  if (r.PasswordOn == 1 && archiver != nullptr && !takes) remark = "(Kodning ikke mulig)";
   return remark;
 }
 
@@ -75,10 +78,10 @@ void DrawPanels(Run& run) {
 
 void UpdatePanelState(ProgramState& state, PanelKind kind) {
   const SetupRecord& r = state.setup;
-  if (const ArchiverProfile* profile = ProfileOf(r.Method)) state.ArchiveExt = profile->shortName;
+  if (const Archiver* archiver = ArchiverOf(r.Method)) state.ArchiveExt = archiver->shortName;
   switch (kind) {
-    case PanelKind::Pack: state.CommandLine = PackTail(r); break;
-    case PanelKind::Unpack: state.CommandLine = UnpackTail(r); break;
+    case PanelKind::Pack: state.CommandLine = PackTail(r, TailFor::Panel); break;
+    case PanelKind::Unpack: state.CommandLine = UnpackTail(r, TailFor::Panel); break;
     case PanelKind::Other: state.CommandLine = "Vardeno version 2.0"; break;
   }
 }
@@ -111,11 +114,7 @@ void RefreshPanels(Run& run, PanelKind kind) {
       WriteAt(run, 11, 11, std::string_view(from).substr(0, 44));
       Blanks(run, 59, 11, 16);
       WriteAt(run, 59, 11, r.CompressionLabel);
-      if (r.Method == kHa) {
-        if (r.PackSwitches[5] == "1") WriteAt(run, 59, 11, "ASC");
-        if (r.PackSwitches[6] == "2") WriteAt(run, 63, 11, "HSC");
-        if (r.PackSwitches[4] == "0") WriteAt(run, 67, 11, "KOPI");
-      }
+      ShowHaFlags(run, 11);
       break;
     }
     case PanelKind::Unpack:

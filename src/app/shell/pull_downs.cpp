@@ -20,7 +20,7 @@ PullDownParts PartsOf(Run& run, const PullDownMenu& menu) {
 
 }  // namespace
 
-std::uint8_t RunPullDown(Run& run, const PullDownMenu& menu, PullDownHooks hooks) {
+std::uint8_t RunPullDown(Run& run, const PullDownMenu& menu, PullDownHooks& hooks) {
   hooks.refresh = [&run, &menu] { UpdateAndRefreshPanels(run, menu.panels); };
   hooks.showHelp = [&run, &menu](int item) {
     if (run.setup.HelpOn != 1) return false;

@@ -19,7 +19,7 @@ struct WindowDefinition {
 
 // Standard values. Fields that follow the user's colours (Colours[n]) are 0 here and are
 // filled in by ApplyColours. The pull-downs' own windows come with their definitions.
-const WindowDefinition kWindowTable[] = {
+constexpr WindowDefinition kWindowTable[] = {
     // record                       L   T   R   B  style text bar  back barBack frame
     {&Windows::MainWindow,          1,  3, 80, 24, 2,    0,   7,   0,   0,      0},
     {&Windows::InputWindow,         3, 13, 63, 15, 2,    0,   7,   7,   0,      4},

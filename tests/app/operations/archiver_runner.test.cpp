@@ -15,6 +15,7 @@
 #include "model/program_state.h"
 #include "model/setup_record.h"
 #include "support/program_run.h"
+#include "support/recording_archivers.h"
 #include "ui/crt.h"
 
 namespace vardeno::testing {
@@ -46,9 +47,7 @@ class ArchiverRun : public ::testing::Test {
     WatchScreen(&run.text.screen);
     run.drives.map('D', dir.path().string());
     fs::create_directory(dir / "prg");
-    for (const char* name : {"pkzip.exe", "pkunzip.exe", "arj.exe", "lha.exe", "Zoo.exe",
-                             "pkpak.exe", "pkunpak.exe", "sqz.exe", "pak.exe", "rar.exe",
-                             "dwc.exe", "uc.exe", "ha.exe"}) {
+    for (const std::string& name : ArchiverProgramNames()) {
       fs::create_symlink(kRecorder, dir / "prg" / name);
     }
     ::setenv("VARDENO_TEST_RECORD", record.c_str(), 1);
@@ -137,7 +136,7 @@ TEST_F(ArchiverRun, UnpackCommandLinesOfEveryArchiver) {
     SetDefaults(run.setup);
     run.setup.ProgramDir = "d:\\prg\\";
     Load(c.method);
-    run.ArchiverExe = ProfileOf(c.method)->unpackProgram;  // as the unpack menu sets it
+    run.ArchiverExe = ArchiverOf(c.method)->unpackProgram;  // as the unpack menu sets it
     run.setup.FromDir = "c:\\spil\\";
     run.setup.ToPath = "a:\\";
     scripted.enter();

@@ -94,8 +94,8 @@ TEST_F(PasswordEntryTest, AnArchiverWithoutPasswordsGetsNoBarePassword) {
   PasswordEntry(run);
   EXPECT_EQ(PackSlot(), "");
   EXPECT_EQ(UnpackSlot(), "");
-  EXPECT_FALSE(PasswordSwitch(kHa).has_value());
-  EXPECT_EQ(PasswordSwitch(kRar), " -p");
+  EXPECT_FALSE(ArchiverOf(kHa)->passwordSwitch.has_value());
+  EXPECT_EQ(ArchiverOf(kRar)->passwordSwitch, " -p");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // ->Exe line, choosing an archiver, and the self-extractor run.
 #include <gtest/gtest.h>
 
+#include "app/shell/pull_downs.h"
 #include "model/archiver_table.h"
 #include "model/program_state.h"
 #include "support/program_run.h"
@@ -11,6 +12,18 @@ namespace vardeno::testing {
 namespace {
 
 using Words = std::vector<std::string>;
+
+// The pull-down is built from the archiver table: its items, letters and window as they
+// have always stood.
+TEST(MethodPullDownDefinition, ItsItemsAndLettersComeFromTheTable) {
+  EXPECT_EQ(kMethodPullDown.items,
+            "Zip       Arj       Lha       Zoo       Arc       Sqz       Pak       Rar       "
+            "Dwc       Uc2       Ha");
+  EXPECT_EQ(kMethodPullDown.letters, "FNSPRTUMBCL V");
+  EXPECT_EQ((std::array<int, 4>{kMethodPullDown.left, kMethodPullDown.top, kMethodPullDown.right,
+                                kMethodPullDown.bottom}),
+            (std::array<int, 4>{16, 3, 27, 17}));
+}
 
 // The pull-down's interior rows 1 to 13 are screen rows 4 to 16.
 int BarRow() {

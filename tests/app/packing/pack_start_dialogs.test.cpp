@@ -274,7 +274,7 @@ TEST_P(Notices, TheNoticeTellsEachArchiversWay) {
     EXPECT_EQ(ScreenAttribute(44, 21), 0x70);
   });
   script.enter();
-  EXPECT_TRUE(SubdirNotice(run, c.name));
+  EXPECT_TRUE(SubdirNotice(run));
   EXPECT_EQ(tones(), (std::vector<RecordedTone>{{1500, 50}}));
   ExpectAllClosed();
 }
@@ -300,7 +300,7 @@ TEST_P(NoticeAnswers, TheNoticesAnswers) {
   SCOPED_TRACE(c.what);
   run.setup.Method = kZoo;
   script.keys(c.keys);
-  EXPECT_EQ(SubdirNotice(run, "Zoo"), c.answer);
+  EXPECT_EQ(SubdirNotice(run), c.answer);
   EXPECT_TRUE(script.scriptDone());
 }
 
@@ -313,7 +313,7 @@ TEST_F(PackStartDialogsTest, TheNoticesAnswerIsShownInYellow) {
     EXPECT_EQ(ScreenAttribute(44, 21), 0x7E);
   });
   script.esc();
-  SubdirNotice(run, "Zoo");
+  SubdirNotice(run);
 }
 
 }  // namespace

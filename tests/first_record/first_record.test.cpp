@@ -1,0 +1,80 @@
+// The first settings record of a new copy: the defaults, with the stand-ins as the
+// archivers' directory and Fra and Til set, written where that copy looks for it, never
+// over a record that is there.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "terminal/installed_program.h"
+
+namespace vardeno::testing {
+namespace {
+
+const std::string kTool = std::string(VARDENO_BUILD_DIR) + "/first_record";
+
+struct Outcome {
+  int exitCode;
+  std::string output;
+};
+
+Outcome Write(const std::string& environment, const fs::path& program, const fs::path& prg,
+              const fs::path& from, const fs::path& to) {
+  const std::string command = environment + " " + ShellQuoted(kTool) + " " + ShellQuoted(program) + " " +
+                              ShellQuoted(prg) + " " + ShellQuoted(from) + " " + ShellQuoted(to) + " 2>&1";
+  std::string output;
+  int status = -1;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    status = ::pclose(pipe);
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(FirstRecord, TheDefaultsWithTheStandInsAndAPlaceToPackBesideTheProgram) {
+  ShortTempDir t;
+  WriteFile(t / "vardeno", "");
+  fs::create_directories(t / "prg");
+  fs::create_directories(t / "demo" / "sub");
+  const Outcome o = Write("", t / "vardeno", t / "prg", t / "demo", t / "packed");
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_TRUE(fs::is_directory(t / "packed"));
+  // The directory's name is a DOS name: the DOS forms are the host paths as typed in.
+  const std::string dos = "c:\\tmp\\" + t.path().filename().string() + "\\";
+  const std::string expected = ConfigBytes([&](SetupRecord& r) {
+    r.ProgramDir = dos + "prg\\";
+    r.FromDir = dos + "demo\\";
+    r.ToPath = dos + "packed";
+  });
+  EXPECT_EQ(ReadFile(t / "vardeno.cfg"), expected);
+
+  // A record that is there stays as it is; an empty file is no record yet.
+  const std::string kept = ConfigBytes([](SetupRecord& r) { r.ProgramDir = "c:\\util\\"; });
+  WriteFile(t / "vardeno.cfg", kept);
+  EXPECT_EQ(Write("", t / "vardeno", t / "prg", t / "demo", t / "packed").exitCode, 0);
+  EXPECT_EQ(ReadFile(t / "vardeno.cfg"), kept);
+  WriteFile(t / "vardeno.cfg", "");
+  EXPECT_EQ(Write("", t / "vardeno", t / "prg", t / "demo", t / "packed").exitCode, 0);
+  EXPECT_EQ(ReadFile(t / "vardeno.cfg"), expected);
+}
+
+TEST(FirstRecord, PathsTheRecordCannotHoldWriteNothing) {
+  ShortTempDir t;
+  WriteFile(t / "vardeno", "");
+  // 70 characters of DOS path: with "zip2exe.exe" more than DOS takes for a program.
+  fs::path prg = t.path();
+  for (int i = 0; i < 6; ++i) prg /= "abcdefgh";
+  fs::create_directories(prg);
+  fs::create_directories(t / "demo");
+  const Outcome o = Write("", t / "vardeno", prg, t / "demo", t / "packed");
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.output.find("too long"), std::string::npos) << o.output;
+  const Outcome missing = Write("", t / "vardeno", t / "missing", t / "demo", t / "packed");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.output.find("missing"), std::string::npos) << missing.output;
+  EXPECT_FALSE(fs::exists(t / "vardeno.cfg"));
+}
+
+}  // namespace
+}  // namespace vardeno::testing
