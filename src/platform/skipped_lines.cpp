@@ -18,8 +18,29 @@ void SkippedLines::write(std::string_view s) {
   while (at < s.size()) {
     const auto b = static_cast<unsigned char>(s[at]);
     if (b >= 0x20 && b < 0x7F) {
-      put(b);
-      ++at;
+      // A run of ASCII text, a row at a time.
+      std::size_t end = at + 1;
+      while (end < s.size() && static_cast<unsigned char>(s[end]) - 0x20u < 0x5Fu) ++end;
+      while (at < end) {
+        if (waiting_) {
+          lineFeed();
+          column_ = 0;
+          waiting_ = false;
+        }
+        const std::size_t room = static_cast<std::size_t>(kScreenColumns - column_);
+        const std::size_t n = std::min(room, end - at);
+        std::uint8_t* cells = current().data() + static_cast<std::size_t>(column_) * 2;
+        for (std::size_t i = 0; i < n; ++i) {
+          cells[i * 2] = static_cast<std::uint8_t>(s[at + i]);
+          cells[i * 2 + 1] = written_;
+        }
+        at += n;
+        column_ += static_cast<int>(n);
+        if (column_ == kScreenColumns) {
+          column_ = kLastColumn;
+          waiting_ = true;
+        }
+      }
       continue;
     }
     if (b >= 0x80) {
