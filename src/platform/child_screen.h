@@ -18,12 +18,16 @@ struct VTermScreen;
 namespace vardeno {
 
 class Console;
+class ScrollBack;
+class SkippedLines;
 
 class ChildScreen {
  public:
   // The child starts writing at the screen's cursor, in `attribute`. `console` (may be
-  // null) hears the child's bell.
-  ChildScreen(Screen& screen, std::uint8_t attribute, Console* console);
+  // null) hears the child's bell; `scrollBack` (may be null) gets the lines that scroll
+  // off the top, those left out of the emulation too.
+  ChildScreen(Screen& screen, std::uint8_t attribute, Console* console,
+              ScrollBack* scrollBack = nullptr);
   ~ChildScreen();
   ChildScreen(const ChildScreen&) = delete;
   ChildScreen& operator=(const ChildScreen&) = delete;
@@ -47,10 +51,17 @@ class ChildScreen {
   // What is waiting, through the skipper into the emulator.
   void emulateWaiting();
   void emulate(std::string_view bytes);
+  // A piece whose text from jump.from to jump.to is left out: that text is written on
+  // rows of its own for the scroll-back.
+  void emulateRecording(std::string_view piece, const LineSkipper::Jump& jump);
+  // The attributes of what the emulator writes and erases with its pen now.
+  void takePen(SkippedLines& lines) const;
 
   Screen& screen_;
   std::uint8_t attribute_;
   Console* console_;
+  ScrollBack* scrollBack_;
+  long pushesToDrop_ = 0;  // lines the emulator scrolls off that were taken from elsewhere
   VTerm* vterm_ = nullptr;
   VTermScreen* vtermScreen_ = nullptr;
   std::string replies_;
@@ -60,6 +71,7 @@ class ChildScreen {
   bool mayAnswer_ = false;  // `waiting_` holds a sequence the emulator may answer
   std::string condensed_;
   bool cursorVisible_ = true;
+  bool screenReversed_ = false;  // DECSCNM, which a full reset leaves as it was
   bool cursorMoved_ = false;
   bool anyDamage_ = false;
   std::array<bool, kScreenRows * kScreenColumns> damaged_{};  // cells changed since flush

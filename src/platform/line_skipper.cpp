@@ -331,6 +331,7 @@ std::size_t LineSkipper::skip(std::string_view s, int row, int column, std::stri
   for (const Kept& k : kept_) {
     if (k.at >= first->at && k.at < target->at) out.append(s.substr(k.at, k.length));
   }
+  jump_ = Jump{first->at, target->at, target->row, target->column};
   out += "\x1b[" + std::to_string(target->row + 1) + ";" + std::to_string(target->column + 1) + "H";
   out.append(s.substr(target->at, at - target->at));
   return at;

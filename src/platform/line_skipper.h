@@ -27,6 +27,14 @@ class LineSkipper {
   // goes as it is. The emulator must have had the piece before the rest is asked for.
   std::size_t next(std::string_view bytes, int row, int column, std::string& out);
 
+  // Of the last piece that left text out: the text left out, from `from` to `to` in the
+  // piece, and the cursor (0-based) that `out` moves to in its place.
+  struct Jump {
+    std::size_t from = 0, to = 0;
+    int row = 0, column = 0;
+  };
+  const Jump& jump() const { return jump_; }
+
  private:
   enum class Inside { Nothing, OscString, OtherString };
   std::size_t passOn(std::string_view bytes);
@@ -41,6 +49,7 @@ class LineSkipper {
     std::size_t at, length;
   };
   std::vector<Kept> kept_;  // colour changes and bells of the piece
+  Jump jump_;
 };
 
 }  // namespace vardeno

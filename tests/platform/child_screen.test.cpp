@@ -10,6 +10,7 @@
 #include "platform/cp865.h"
 #include "platform/repeat_guard.h"
 #include "platform/scripted_console.h"
+#include "platform/scroll_back.h"
 #include "platform/terminal_renderer.h"
 
 namespace vardeno {
@@ -204,6 +205,34 @@ std::size_t ForeignByte(std::string_view rendered) {
   return std::string_view::npos;
 }
 
+// The lines that scroll off the top are kept, the last of them up to the bound, in the
+// colours they were written in.
+TEST(ChildScreen, KeepsTheLastLinesThatScrolledOff) {
+  Screen screen = Emulated::Start(1, 1);
+  ScrollBack scrollBack(100);
+  ChildScreen child(screen, kLightBlueOnBlack, nullptr, &scrollBack);
+  std::string flood;
+  for (int line = 1; line <= 3000; ++line) {
+    flood += (line % 2 == 0 ? "\x1b[32m" : "\x1b[m") + std::to_string(line) + "\r\n";
+  }
+  child.feed(flood.data(), flood.size());
+  child.flush();
+  // 2976 lines scrolled off; 2977 to 3000 stand on the screen.
+  ASSERT_EQ(scrollBack.size(), 100u);
+  EXPECT_EQ(scrollBack.dropped(), 2876u);
+  for (std::size_t i = 0; i < scrollBack.size(); ++i) {
+    const ScrollBack::Line& line = scrollBack.line(i);
+    const std::size_t number = 2877 + i;
+    const std::string expected = std::to_string(number);
+    std::string text;
+    for (std::size_t c = 0; c < expected.size() + 1; ++c) text += static_cast<char>(line[c * 2]);
+    EXPECT_EQ(text, expected + " ") << i;
+    EXPECT_EQ(line[1], number % 2 == 0 ? 0x02 : kLightBlueOnBlack) << number;
+  }
+  EXPECT_EQ(screen.page.character(1, 1), '2');
+  EXPECT_EQ(screen.page.character(4, 24), '0');  // 3000
+}
+
 // Whatever a child writes reaches the user's terminal as cells of the page and as bells, and
 // the page stays whole: random bytes, a line of a megabyte without a line end, sequences of
 // thousands of parameters, a title that never ends.
@@ -223,7 +252,8 @@ TEST(ChildScreen, HostileOutputReachesTheTerminalOnlyAsCellsAndBells) {
   for (const std::string& bytes : cases) {
     Screen screen = Emulated::Start(7, 7);
     ScriptedConsole console;
-    ChildScreen child(screen, kLightBlueOnBlack, &console);
+    ScrollBack scrollBack;
+    ChildScreen child(screen, kLightBlueOnBlack, &console, &scrollBack);
     TerminalRenderer renderer;
     std::string rendered = renderer.render(screen, {});
     for (std::size_t at = 0; at < bytes.size();) {
@@ -238,6 +268,7 @@ TEST(ChildScreen, HostileOutputReachesTheTerminalOnlyAsCellsAndBells) {
     EXPECT_EQ(foreign, std::string_view::npos)
         << "at " << foreign << ": " << ::testing::PrintToString(rendered.substr(foreign, 16));
     EXPECT_GT(console.bells, 0);
+    EXPECT_LE(scrollBack.size(), ScrollBack::kKeptLines);
     for (std::size_t i = 4000; i < kScreenPageBytes; ++i) ASSERT_EQ(screen.page.bytes[i], 0xA5) << i;
     EXPECT_GE(screen.cursorColumn, 1);
     EXPECT_LE(screen.cursorColumn, kScreenColumns);

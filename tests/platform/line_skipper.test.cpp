@@ -1,6 +1,6 @@
 // Output that scrolls away between two looks at the screen is left out of the emulation:
-// the screen, the cursor, the answers and the bells must come out as if all of it had been
-// emulated. Output in small pieces, each shown at once, can scroll less than a screen's
+// the screen, the cursor, the answers, the bells and the lines that scrolled off must come
+// out as if all of it had been emulated. Output in small pieces, each shown at once, can scroll less than a screen's
 // height between two looks, so nothing of it is skipped: that is the measure.
 #include "platform/line_skipper.h"
 
@@ -11,6 +11,7 @@
 
 #include "platform/child_screen.h"
 #include "platform/scripted_console.h"
+#include "platform/scroll_back.h"
 
 namespace vardeno {
 namespace {
@@ -20,6 +21,7 @@ struct Outcome {
   bool childCursorVisible = true;
   std::string replies;
   int bells = 0;
+  std::vector<ScrollBack::Line> scrolledOff;
 };
 
 Screen Start(int column, int row) {
@@ -43,7 +45,8 @@ Outcome Emulate(const Writes& writes, int column, int row, Group group, int show
   Outcome o;
   o.screen = Start(column, row);
   ScriptedConsole console;
-  ChildScreen child(o.screen, 0x1E, &console);
+  ScrollBack scrollBack(1'000'000);
+  ChildScreen child(o.screen, 0x1E, &console, &scrollBack);
   int groups = 0;
   for (std::size_t at = 0; at < writes.size();) {
     std::string bytes;
@@ -59,6 +62,7 @@ Outcome Emulate(const Writes& writes, int column, int row, Group group, int show
   o.replies += child.takeReplies();
   o.childCursorVisible = child.childCursorVisible();
   o.bells = console.bells;
+  for (std::size_t i = 0; i < scrollBack.size(); ++i) o.scrolledOff.push_back(scrollBack.line(i));
   return o;
 }
 
@@ -134,6 +138,17 @@ std::string Differences(const Outcome& skipped, const Outcome& whole) {
   if (skipped.childCursorVisible != whole.childCursorVisible) why += " cursor visibility";
   if (skipped.replies != whole.replies) why += " answers";
   if (skipped.bells != whole.bells) why += " bells";
+  if (skipped.scrolledOff.size() != whole.scrolledOff.size()) {
+    why += " " + std::to_string(skipped.scrolledOff.size()) + " lines scrolled off instead of " +
+           std::to_string(whole.scrolledOff.size());
+  } else {
+    for (std::size_t i = 0; i < whole.scrolledOff.size(); ++i) {
+      if (skipped.scrolledOff[i] != whole.scrolledOff[i]) {
+        why += " line " + std::to_string(i) + " scrolled off differs";
+        break;
+      }
+    }
+  }
   return why;
 }
 
