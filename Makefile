@@ -19,7 +19,7 @@ build:
 # Starts ready to work: a first settings record beside the program, unless one is there,
 # points at the stand-ins of this build and packs $(BUILD)/demo into $(BUILD)/packed.
 run:
-	@scripts/deps.sh build
+	@scripts/deps.sh run
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM_TARGETS)
 	@$(BUILD)/first_record $(BUILD)/vardeno $(BUILD)/prg $(BUILD)/demo $(BUILD)/packed || true
@@ -41,7 +41,7 @@ fuzz:
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
 install:
-	@scripts/deps.sh build
+	@scripts/deps.sh run
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM_TARGETS)
 	@scripts/install.sh $(BUILD)

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when they are missing.
-# Usage: scripts/deps.sh build|test|bench|fuzz|deb
+# Usage: scripts/deps.sh build|run|test|bench|fuzz|deb
 set -u
 build_pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev"
 # The package's library dependencies are found by dpkg-shlibdeps.
 deb_pkgs="dpkg-dev"
+# The host archivers the stand-ins use: what the package depends on and recommends.
+run_pkgs="zip unzip arj lhasa jlha-utils arc nomarch unar"
 test_pkgs="tmux zip unzip arj arc nomarch lhasa unar unrar-free jlha-utils default-jre-headless $deb_pkgs groff-base"
 bench_pkgs="mc hyperfine"
 fuzz_pkgs="clang libclang-rt-14-dev"
 want="$build_pkgs"
 case "${1:-build}" in
+  run) want="$want $run_pkgs" ;;
   test) want="$want $test_pkgs" ;;
   bench) want="$want $test_pkgs $bench_pkgs" ;;
   fuzz) want="$want $fuzz_pkgs" ;;

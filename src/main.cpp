@@ -29,7 +29,7 @@ void PrintUsage(const std::string& programPath) {
       "  --version   show the version and leave\n"
       "\n"
       "Settings file: %s\n"
-      "  beside the program where it may be written there, else\n"
+      "  beside the program if it may be written there, else in\n"
       "  $XDG_CONFIG_HOME/vardeno/vardeno.cfg (by default ~/.config/vardeno/);\n"
       "  delete it to start afresh.\n"
       "Drives: C: is the host's root directory (c:\\home\\ida\\ is /home/ida/) and its\n"
