@@ -1,9 +1,9 @@
 // Runs vardeno and Midnight Commander side by side on an emulated 80 x 25 terminal and
 // prints one markdown table of medians: start-up, bytes per key against their floor, idle
-// processor use, memory, program size and a 10,000-entry directory.
+// processor use, memory, program size, a 10,000-entry directory and a child's output.
 //
 // Usage: pty_driver VARDENO [--stripped FILE] [--mc PATH] [--runs N] [--idle SECONDS]
-//                           [--work DIR]
+//                           [--work DIR] [--child NUMBERED_LINES]
 // DIR (made with `mktemp -d /tmp/vbXXXXXX` when not given) must be an 8-letter directory right
 // under /tmp, so that vardeno's browser reaches it as C:\TMP\VB......\; the bench fills it and
 // empties it again.
@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     else if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     else if (option == "--idle") idle = std::max(1, std::atoi(argv[i + 1]));
     else if (option == "--work") work = argv[i + 1];
+    else if (option == "--child") bench.numberedLines = fs::absolute(argv[i + 1]).string();
   }
   const bool ownWork = work.empty();
   if (ownWork) work = MakeTemporary("/tmp/vbXXXXXX");
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
     if (tryBrowser) VardenoBrowserSession(bench);
     tryBrowser = bench.results.count("vardeno.big") > 0;  // one failure is enough to know
     McBrowserSessions(bench);
+    if (!bench.numberedLines.empty()) {
+      VardenoChildOutputSession(bench);
+      StraightChildOutput(bench);
+    }
   }
   std::fprintf(stderr, "%d s idle, %d sessions of each program together\n", idle, runs);
   IdleSessions(bench, runs, idle);
@@ -189,12 +194,34 @@ int main(int argc, char** argv) {
         t.value("mc.bigrss", Mib), "below mc", Met(less("vardeno.bigrss", "mc.bigrss")));
   t.row("Start in the 10,000-entry directory to its first complete screen", "-",
         t.value("mc.bigstart", ms), "for reference", "-");
+  constexpr double kChildBytes = 20e6;  // what bench/numbered_lines writes
+  const auto rate = [&](const std::string& name) -> std::optional<double> {
+    const auto v = r.median(name);
+    if (!v) return std::nullopt;
+    return kChildBytes / 1e6 / (*v / 1000);
+  };
+  const auto seconds = [](double v) { return Fixed(v / 1000, 2) + " s"; };
+  const auto vardenoRate = rate("vardeno.child"), straightRate = rate("straight.child");
+  const auto through = r.median("vardeno.child"), straight = r.median("straight.child");
+  t.row("Child output through the emulated screen: 20 MB of numbered lines (Extra, Dos...)",
+        vardenoRate ? Fixed(*vardenoRate, 1) + " MB/s (" + seconds(*through) + ", processor " +
+                          t.value("vardeno.childcpu", seconds) + ")"
+                    : "n/a",
+        "-", ">= 30 MB/s", Met(vardenoRate ? std::optional<bool>(*vardenoRate >= 30) : std::nullopt));
+  t.row("The same child straight in a pseudo-terminal, read at full speed",
+        straightRate ? Fixed(*straightRate, 1) + " MB/s (" + seconds(*straight) + ")" +
+                           (through ? "; through vardeno " + Fixed(*through / *straight, 2) + "x as long" : "")
+                     : "n/a",
+        "-", "for reference", "-");
   std::printf("\n- A screen is complete when what the figure waits for is on it and nothing changes "
               "for 100 ms; the time is that of its last change.\n"
               "- Bytes: all the program sent from the key until 120 ms passed without output. Floor: "
               "the fewest bytes for the cells that changed (glyphs, one shortest cursor move per run, "
               "colour changes; bench/cell_floor.h).\n"
-              "- Processor time is counted in clock ticks: one tick over %d s is %.2f %% of a core.\n",
+              "- Processor time is counted in clock ticks: one tick over %d s is %.2f %% of a core.\n"
+              "- Child output: bench/numbered_lines is COMSPEC, run from Extra, \"Dos...\"; the time "
+              "runs from the key to the pull-down back on the screen. Straight: from starting it on a "
+              "pseudo-terminal of 80 x 25 to its end, its output read in 64 KiB reads and thrown away.\n",
               idle, 100.0 / double(::sysconf(_SC_CLK_TCK)) / idle);
   for (const auto& n : r.notes()) std::printf("- %s\n", n.c_str());
   return 0;

@@ -71,6 +71,7 @@ static Colour ColourOf(const VTermColor& c, bool foreground) {
 Session::Session(const std::vector<std::string>& argv, const Environment& environment) {
   std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "TERM=xterm-256color",
                                   "LANG=C.UTF-8", "SHELL=/bin/sh", "HOME=" + environment.home};
+  env.insert(env.end(), environment.variables.begin(), environment.variables.end());
   std::vector<char*> args, envp;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -60,6 +60,7 @@ struct Snapshot {
 struct Environment {
   std::string home;
   std::string directory;  // where the program starts
+  std::vector<std::string> variables;  // NAME=value, beside the standard ones
 };
 
 class Session {

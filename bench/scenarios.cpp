@@ -1,8 +1,11 @@
 #include "scenarios.h"
 
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -158,6 +161,40 @@ void IdleSessions(Bench& bench, int runs, int seconds) {
     s->key(VTermKey(VTERM_KEY_FUNCTION(10)));
     s->quit("", milliseconds(2000));
   }
+}
+
+void StraightChildOutput(Bench& bench) {
+  winsize size{};
+  size.ws_row = kRows;
+  size.ws_col = kColumns;
+  int master = -1;
+  const auto started = Clock::now();
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    ::execl(bench.numberedLines.c_str(), bench.numberedLines.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) {
+    bench.results.note("straight child output: no pseudo-terminal");
+    return;
+  }
+  static char buffer[1 << 16];
+  std::uint64_t bytes = 0;
+  for (;;) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) bytes += std::uint64_t(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else break;  // EIO: the child has ended and closed its side
+  }
+  const auto ended = Clock::now();
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes == 0) {
+    bench.results.note("straight child output: the child failed");
+    return;
+  }
+  bench.results.add("straight.child", Milliseconds(ended - started));
 }
 
 }  // namespace bench

@@ -31,6 +31,7 @@ struct Bench {
   std::string browseRoot;  // big/, the 10,000-entry directory, and scratch/
   std::string scratch;     // fresh directories for every session are made here
   std::string smallDir;    // twenty files, where mc starts
+  std::string numberedLines;  // the child of the child-output figure
   bool biosKeys = false;   // vardeno's terminal decodes no key sequences: send BIOS codes
   int sessions = 0;
   Results results;
@@ -70,6 +71,10 @@ int CountNumberedNames(const Snapshot& s, const std::string& prefix, const std::
 
 void VardenoMainSession(Bench& bench);
 void VardenoBrowserSession(Bench& bench);
+// The numbered-lines child run as the DOS shell ("Dos..." in Extra), and the same child
+// straight on a pseudo-terminal of the same size whose output is read and thrown away.
+void VardenoChildOutputSession(Bench& bench);
+void StraightChildOutput(Bench& bench);
 void McMainSession(Bench& bench);
 void McBrowserSessions(Bench& bench);
 

@@ -5,13 +5,15 @@
 #include <filesystem>
 #include <regex>
 
+#include <unistd.h>
+
 #include "scenarios.h"
 
 namespace bench {
 namespace {
 
 const std::string kEsc = "\x1b";
-const std::string kBiosDown("\0P", 2), kBiosRight("\0M", 2);
+const std::string kBiosDown("\0P", 2), kBiosRight("\0M", 2), kBiosLeft("\0K", 2);
 
 bool HasClock(const Snapshot& s) {
   static const std::regex clock("[0-9]+:[0-9][0-9]\\.[0-9][0-9]");
@@ -26,6 +28,11 @@ void Down(Bench& bench, Session& s) {
 void Right(Bench& bench, Session& s) {
   if (bench.biosKeys) s.send(kBiosRight);
   else s.key(VTERM_KEY_RIGHT);
+}
+
+void Left(Bench& bench, Session& s) {
+  if (bench.biosKeys) s.send(kBiosLeft);
+  else s.key(VTERM_KEY_LEFT);
 }
 
 // The bar left "Fra" (row 4) for "Til" (row 5): Til now wears Fra's former colours.
@@ -89,10 +96,10 @@ std::optional<Clock::duration> Enter(Session& s, const std::string& name,
   return std::nullopt;
 }
 
-bool Start(Bench& bench, Session& s) {
+bool Start(Bench& bench, Session& s, bool measured = true) {
   const auto shown = s.waitScreen(VardenoNoticeShown, milliseconds(100), milliseconds(5000));
   if (!shown) return false;
-  bench.results.add("vardeno.start", Milliseconds(*shown - s.started()));
+  if (measured) bench.results.add("vardeno.start", Milliseconds(*shown - s.started()));
   s.send("\r");
   return s.waitScreen(VardenoPullDownReady, milliseconds(100), milliseconds(3000)).has_value();
 }
@@ -187,6 +194,36 @@ void VardenoBrowserSession(Bench& bench) {
   bench.results.add("vardeno.bigrss", double(s.peakResidentKiB()));
   s.send(kEsc);
   s.waitOutput(milliseconds(100), milliseconds(1000));
+  s.quit("Q", milliseconds(2000));
+}
+
+void VardenoChildOutputSession(Bench& bench) {
+  const ScratchEnvironment scratch(bench);
+  Environment env = scratch.env;
+  env.variables.push_back("COMSPEC=" + bench.numberedLines);
+  Session s(VardenoCommand(bench, env), env);
+  const auto fail = [&](const std::string& why) {
+    Dump(s.screen());
+    bench.results.note("vardeno child output: " + why);
+    s.quit("", milliseconds(0));
+  };
+  if (!Start(bench, s, false)) return fail("the Indpak pull-down did not show");
+  const auto extraShown = [](const Snapshot& x) { return x.contains("Crc test") && x.contains("Dos..."); };
+  Left(bench, s);  // to the Vardeno pull-down, and on to Extra
+  s.waitOutput(milliseconds(60), milliseconds(3000));
+  Left(bench, s);
+  if (!s.waitScreen(extraShown, milliseconds(100), milliseconds(3000))) return fail("no Extra pull-down");
+  const long ticks = s.processorTicks();
+  const auto pressed = Clock::now();
+  s.send("H");
+  // The child gets a cleared screen; the pull-down is back when it has ended.
+  const auto deadline = pressed + std::chrono::seconds(120);
+  while (extraShown(s.screen()) && s.running() && Clock::now() < deadline) s.pump(deadline, true);
+  while (!extraShown(s.screen()) && s.running() && Clock::now() < deadline) s.pump(deadline, true);
+  if (!extraShown(s.screen())) return fail("the Extra pull-down did not come back after the child");
+  bench.results.add("vardeno.child", Milliseconds(s.lastChange() - pressed));
+  bench.results.add("vardeno.childcpu",
+                    1000.0 * double(s.processorTicks() - ticks) / double(::sysconf(_SC_CLK_TCK)));
   s.quit("Q", milliseconds(2000));
 }
 

@@ -171,7 +171,8 @@ namespace {
 
 // Starts `hostPath` with `words` (CP865) and runs it to its end on `text`'s screen.
 int RunHostProgram(const DriveTable& drives, const std::string& hostPath,
-                   const std::vector<std::string>& words, TextLayer& text, Console& console) {
+                   const std::vector<std::string>& words, TextLayer& text, Console& console,
+                   ScrollBack* scrollBack = nullptr) {
   if (const int probe = ProbeProgram(hostPath); probe != 0) return probe;
   std::vector<std::string> arguments{hostPath};
   for (const std::string& word : words) arguments.push_back(Cp865ToUtf8(word));
@@ -219,7 +220,7 @@ int RunHostProgram(const DriveTable& drives, const std::string& hostPath,
     CloseFd(master);
     return DosCodeOfExecError(execError);
   }
-  ChildSession session(pid, master, text, console);
+  ChildSession session(pid, master, text, console, scrollBack);
   session.run();
   // What the child packed or unpacked shows in the next listing at once.
   ForgetHostDirectories();
@@ -229,12 +230,14 @@ int RunHostProgram(const DriveTable& drives, const std::string& hostPath,
 }  // namespace
 
 int RunChildProgram(const DriveTable& drives, std::string_view dosProgramPath,
-                    std::string_view commandTail, TextLayer& text, Console& console) {
+                    std::string_view commandTail, TextLayer& text, Console& console,
+                    ScrollBack* scrollBack) {
   const HostPath program = ResolveDosPath(drives, dosProgramPath);
   if (program.ioResult == kIoInvalidDrive) return kIoPathNotFound;  // as DOS's loader says it
   if (program.ioResult == kIoDriveNotReady) return kDosDriveNotReady;
   if (program.ioResult != 0) return program.ioResult;
-  return RunHostProgram(drives, program.path, SplitCommandTail(commandTail), text, console);
+  return RunHostProgram(drives, program.path, SplitCommandTail(commandTail), text, console,
+                        scrollBack);
 }
 
 int RunShell(const DriveTable& drives, TextLayer& text, Console& console) {

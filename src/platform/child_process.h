@@ -11,6 +11,7 @@
 namespace vardeno {
 
 class Console;
+class ScrollBack;
 class TextLayer;
 struct DriveTable;
 
@@ -33,10 +34,13 @@ std::vector<std::string> SplitCommandTail(std::string_view tail);
 // the program is asked to end meanwhile (Console::endingSignal), so is the child, and the
 // run ends with EndBySignal.
 //
+// The lines that scroll off the top of the child's screen go to `scrollBack` (may be null).
+//
 // With a console that has no input descriptor (the scripted one), its raw input is taken
 // on every pass, so a script step at its front runs while the child runs.
 int RunChildProgram(const DriveTable& drives, std::string_view dosProgramPath,
-                    std::string_view commandTail, TextLayer& text, Console& console);
+                    std::string_view commandTail, TextLayer& text, Console& console,
+                    ScrollBack* scrollBack = nullptr);
 
 // Runs the command interpreter with an empty tail, the cursor shown while it runs (unless
 // the child hides it): COMSPEC (a host path when it begins with "/", otherwise a DOS path),

@@ -74,8 +74,9 @@ int Remaining(Clock::time_point now, Clock::time_point until) {
 
 }  // namespace
 
-ChildSession::ChildSession(pid_t pid, int master, TextLayer& text, Console& console)
-    : pid_(pid), master_(master), text_(text), console_(console) {
+ChildSession::ChildSession(pid_t pid, int master, TextLayer& text, Console& console,
+                           ScrollBack* scrollBack)
+    : pid_(pid), master_(master), text_(text), console_(console), scrollBack_(scrollBack) {
   runningGroup = pid;
   console_.childMode(true);
 }
@@ -108,7 +109,7 @@ bool ChildSession::leaderExited() const { return Exited(pid_); }
 
 void ChildSession::run() {
   const bool cursorWanted = text_.screen.cursorVisible;
-  ChildScreen screen(text_.screen, text_.attribute(), &console_);
+  ChildScreen screen(text_.screen, text_.attribute(), &console_, scrollBack_);
   const int inputFd = console_.inputDescriptor();
   Clock::time_point lastPresent = Clock::now() - kPresentInterval;
   Clock::time_point lastOutput = Clock::now();

@@ -7,13 +7,16 @@
 namespace vardeno {
 
 class Console;
+class ScrollBack;
 class TextLayer;
 
 class ChildSession {
  public:
   // `pid` has started (exec succeeded) as the leader of its own session on the terminal
-  // whose master side is `master`. The console hands its keys over from here on.
-  ChildSession(pid_t pid, int master, TextLayer& text, Console& console);
+  // whose master side is `master`. The console hands its keys over from here on. The
+  // lines that scroll off the child's screen go to `scrollBack` (may be null).
+  ChildSession(pid_t pid, int master, TextLayer& text, Console& console,
+               ScrollBack* scrollBack = nullptr);
   // Kills what is left of the child's process group, reaps the child, closes the terminal
   // and takes the console back; also when run() ends by an exception.
   ~ChildSession();
@@ -36,6 +39,7 @@ class ChildSession {
   int master_;
   TextLayer& text_;
   Console& console_;
+  ScrollBack* scrollBack_;
 };
 
 }  // namespace vardeno

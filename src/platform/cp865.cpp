@@ -1,5 +1,7 @@
 #include "platform/cp865.h"
 
+#include <memory>
+
 namespace vardeno {
 
 namespace {
@@ -29,6 +31,18 @@ const GlyphTable& Glyphs() {
 }  // namespace
 
 std::string_view GlyphUtf8(unsigned char byte) { return Glyphs().utf8[byte]; }
+
+std::uint8_t Cp865Showing(char32_t c) {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<std::uint8_t, 0x10000>>();
+    t->fill('?');
+    for (int b = 0xFF; b >= 1; --b) (*t)[kCp865Glyphs[static_cast<std::size_t>(b)]] = static_cast<std::uint8_t>(b);
+    for (int b = 0x20; b < 0x7F; ++b) (*t)[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+    (*t)[0x03B2] = 0xE1;  // beta shares the glyph of sharp s
+    return t;
+  }();
+  return c < 0x10000 ? (*table)[c] : '?';
+}
 
 std::string Utf8ToCp865(std::string_view utf8) {
   std::string out;

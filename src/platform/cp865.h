@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,8 @@ std::string Utf8ToCp865(std::string_view utf8);
 std::string Cp865ToUtf8(std::string_view cp865);
 // The UTF-8 bytes of one glyph.
 std::string_view GlyphUtf8(unsigned char byte);
+// The byte whose glyph shows `c` on the screen, by table: '?' for what the code page lacks.
+std::uint8_t Cp865Showing(char32_t c);
 
 namespace detail {
 template <std::size_t N>

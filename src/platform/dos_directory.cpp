@@ -75,8 +75,11 @@ std::string HostParent(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-std::string HostChild(const std::string& dir, const std::string& name) {
-  return (dir == "/" ? "" : dir) + "/" + name;
+std::string HostChild(const std::string& dir, std::string_view name) {
+  std::string path = dir == "/" ? "" : dir;
+  path += '/';
+  path += name;
+  return path;
 }
 
 // The program's own change to a directory shows in its next listing at once.
@@ -131,16 +134,15 @@ bool DirectorySearch::Advance() {
     current_ = SearchRec{kAttrDirectory, DosTime(st.st_mtime), 0, name, host};
     return true;
   }
-  const auto& names = listing_->names();
-  while (next_ < names.size()) {
-    const ListedName& entry = names[next_++];
+  while (next_ < listing_->size()) {
+    const ListedName entry = listing_->at(next_++);
     if (!FcbMatches(pattern_, FcbNameOf(entry.dos))) continue;
     const std::string host = HostChild(hostDir_, entry.host);
     const EntryStatus s = Examine(host, entry.host);
     if (s.gone || !Wanted(s.attr, attributes_)) continue;
     const bool known = s.result == kIoOk || s.attr == kAttrSystem;
     const std::int64_t size = known && S_ISREG(s.st.st_mode) ? s.st.st_size : 0;
-    current_ = SearchRec{s.attr, known ? DosTime(s.st.st_mtime) : 0, size, entry.dos, host};
+    current_ = SearchRec{s.attr, known ? DosTime(s.st.st_mtime) : 0, size, std::string(entry.dos), host};
     return true;
   }
   listing_.reset();

@@ -23,6 +23,29 @@ constexpr std::pair<unsigned char, unsigned char> kCasePairs[] = {
 
 constexpr std::string_view kForbidden = "\"*+,./:;<=>?[\\]|";
 
+// Looked up for every name of a directory that is read: tables, not searches.
+struct ByteTables {
+  std::array<unsigned char, 256> upper{}, lower{};
+  std::array<bool, 256> nameCharacter{};
+};
+constexpr ByteTables kTables = [] {
+  ByteTables t;
+  for (int c = 0; c < 256; ++c) {
+    t.upper[c] = t.lower[c] = static_cast<unsigned char>(c);
+    t.nameCharacter[c] = c > 0x20 && c != 0x7F && c != 0xFF &&  // 0xFF is a non-breaking blank
+                         kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
+  }
+  for (int c = 'a'; c <= 'z'; ++c) {
+    t.upper[c] = static_cast<unsigned char>(c - 'a' + 'A');
+    t.lower[c - 'a' + 'A'] = static_cast<unsigned char>(c);
+  }
+  for (const auto& [lower, upper] : kCasePairs) {
+    t.upper[lower] = upper;
+    t.lower[upper] = lower;
+  }
+  return t;
+}();
+
 // Name part and extension of a name split at its first dot.
 std::pair<std::string_view, std::string_view> SplitAtDot(std::string_view name) {
   const auto dot = name.find('.');
@@ -45,21 +68,9 @@ void FillField(FcbName& out, std::size_t from, std::size_t width, std::string_vi
 
 }  // namespace
 
-unsigned char DosUpper(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
-  for (const auto& [lower, upper] : kCasePairs) {
-    if (c == lower) return upper;
-  }
-  return c;
-}
+unsigned char DosUpper(unsigned char c) { return kTables.upper[c]; }
 
-unsigned char DosLower(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
-  for (const auto& [lower, upper] : kCasePairs) {
-    if (c == upper) return lower;
-  }
-  return c;
-}
+unsigned char DosLower(unsigned char c) { return kTables.lower[c]; }
 
 std::string DosUpper(std::string_view s) {
   std::string out(s);
@@ -73,10 +84,7 @@ std::string DosLower(std::string_view s) {
   return out;
 }
 
-bool IsDosNameCharacter(unsigned char c) {
-  if (c <= 0x20 || c == 0x7F || c == 0xFF) return false;  // 0xFF is a non-breaking blank
-  return kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
-}
+bool IsDosNameCharacter(unsigned char c) { return kTables.nameCharacter[c]; }
 
 bool IsDosName(std::string_view name) {
   const auto [stem, extension] = SplitAtDot(name);

@@ -191,10 +191,10 @@ HostPath ResolveDosPath(const DriveTable& drives, std::string_view dosPath) {
     const std::string truncated = TruncatedDosName(part);
     int error = 0;
     if (const auto listing = ListHostDirectory(dir, error)) {
-      const ListedName* entry = listing->findTyped(part);
-      if (entry == nullptr && !truncated.empty()) entry = listing->findTyped(truncated);
-      if (entry != nullptr) {
-        host.push_back(entry->host);
+      std::optional<ListedName> entry = listing->findTyped(part);
+      if (!entry && !truncated.empty()) entry = listing->findTyped(truncated);
+      if (entry) {
+        host.emplace_back(entry->host);
         continue;
       }
     } else if (error == ENOENT || error == ENOTDIR) {
@@ -238,9 +238,9 @@ std::string DosPathOfHost(const DriveTable& drives, std::string_view hostPath) {
   for (std::size_t i = bestDepth; i < parts.size(); ++i) {
     int error = 0;
     const auto listing = ListHostDirectory(dir, error);
-    const ListedName* entry = listing ? listing->findHost(parts[i]) : nullptr;
+    const std::optional<ListedName> entry = listing ? listing->findHost(parts[i]) : std::nullopt;
     out += '\\';
-    out += entry ? entry->dos : DosUpper(Utf8ToCp865(parts[i]));
+    out += entry ? std::string(entry->dos) : DosUpper(Utf8ToCp865(parts[i]));
     dir += '/' + parts[i];
   }
   if (bestDepth == parts.size()) out += '\\';

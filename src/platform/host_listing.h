@@ -24,30 +24,79 @@
 namespace vardeno {
 
 struct ListedName {
-  std::string host;         // the host's name, bytes as they are
-  std::string dos;          // CP865, upper case, 8.3
+  std::string_view host;    // the host's name, bytes as they are
+  std::string_view dos;     // CP865, upper case, 8.3
   unsigned char hostType;   // dirent d_type; DT_UNKNOWN when the host does not tell
 };
 
+// The names are held packed, and ordered only as far as they have been asked for: the
+// first page of a directory of 100,000 names waits for one pass over them, not for a sort.
+// A listing is for one thread at a time (asking for names orders them).
 class DirectoryListing {
  public:
   // From the host names of one directory ("." and ".." left out), in any order.
   explicit DirectoryListing(std::vector<std::pair<std::string, unsigned char>> hostNames);
+  // The directory's names from the host, or null with `error` set to the errno value.
+  static std::shared_ptr<const DirectoryListing> Read(const std::string& hostDir, int& error);
 
-  // In DOS name order.
-  const std::vector<ListedName>& names() const { return names_; }
+  std::size_t size() const { return size_; }
+  // The name at `rank` (below size()) in DOS name order.
+  ListedName at(std::size_t rank) const;
 
   // A typed name part (CP865, any case): its DOS name, or else a host name that matches it
-  // without regard to case (so a long host name can be typed in full). Null when none does.
-  const ListedName* findTyped(std::string_view cp865) const;
+  // without regard to case (so a long host name can be typed in full). None when none does.
+  std::optional<ListedName> findTyped(std::string_view cp865) const;
   // The entry of an exact host name.
-  const ListedName* findHost(std::string_view host) const;
+  std::optional<ListedName> findHost(std::string_view host) const;
 
  private:
-  std::vector<ListedName> names_;
-  std::vector<std::uint32_t> byHost_;  // indexes into names_, in host byte order
-  // Upper-case CP865 forms of host names shown under an alias, with their index.
-  std::vector<std::pair<std::string, std::uint32_t>> byTypedForm_;
+  struct Entry {
+    char dos[12];              // padded with zeros
+    std::uint32_t hostAt;      // in its part's hosts
+    std::uint8_t hostLength;   // a host name part has 255 bytes at most
+    unsigned char hostType;
+    std::uint8_t dosLength;    // 0 while it has no DOS name yet
+    std::uint8_t shard;        // of the index: where its own DOS name is looked for
+  };
+  // The names one reader thread found, each looked at for a DOS name of its own.
+  struct Part {
+    std::string hosts;
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> wanting;      // entries without a DOS name of their own
+    std::vector<std::uint32_t> shardSizes;  // own DOS names per shard
+    void add(std::string_view host, unsigned char type);
+  };
+  // Open addressing by DOS name; a large directory's index is made in shards side by side.
+  struct Shard {
+    std::vector<std::uint32_t> slots;
+    std::size_t filled = 0;
+  };
+
+  explicit DirectoryListing(std::vector<Part> parts);
+  const Entry& entry(std::uint32_t id) const;
+  Entry& entryAt(std::uint32_t id);
+  ListedName named(std::uint32_t id) const;
+  std::string_view hostOf(std::uint32_t id) const;
+  std::string_view dosOf(std::uint32_t id) const;
+  // The slot of `dos` in its shard: its entry's, or the free one where it would go.
+  std::uint32_t* slotOf(std::string_view dos);
+  const std::uint32_t* slotOf(std::string_view dos) const;
+  // Fills one shard with the own DOS names that belong to it; the losers to names that
+  // differ only in case go to `losers`.
+  void fillShard(std::size_t shard, std::vector<std::uint32_t>& losers);
+  void giveAliases(std::vector<std::uint32_t> wanting);
+  void grow(Shard& shard);
+  void orderThrough(std::size_t count) const;
+
+  std::vector<Part> parts_;
+  std::size_t size_ = 0;
+  std::vector<Shard> shards_;
+  std::vector<std::uint32_t> aliased_;  // entries under an alias, in host byte order
+  mutable std::vector<std::uint32_t> order_;  // by DOS name up to ordered_, the rest in any order
+  mutable std::size_t ordered_ = 0;
+  mutable std::vector<std::uint32_t> byHost_;  // made when first asked
+  // Upper-case CP865 forms of host names shown under an alias, made when first asked.
+  mutable std::optional<std::vector<std::pair<std::string, std::uint32_t>>> byTypedForm_;
 };
 
 // The listing of a host directory, or null with `error` set to the errno value.
@@ -56,6 +105,9 @@ std::shared_ptr<const DirectoryListing> ListHostDirectory(const std::string& hos
 // After a change to a directory, or after a child program ran.
 void ForgetHostDirectory(const std::string& hostDir);
 void ForgetHostDirectories();
+// Forgets the listings of more than 4,096 names and gives the memory they held back to the
+// host: when a browser that may have walked a directory of 100,000 names is done.
+void ForgetLargeListings();
 
 // Around a change that leaves a directory's names as they were (a file made and removed
 // again): a listing that was current before it is kept under the new time stamps.

@@ -36,8 +36,29 @@ bool ValidUtf8(std::string_view s) {
 
 std::string RepeatGuard::filter(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size() + 16);
-  for (const char c : bytes) {
+  filter(bytes, out);
+  return out;
+}
+
+void RepeatGuard::filter(std::string_view bytes, std::string& out) {
+  out.reserve(out.size() + bytes.size() + 16);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (state_ == State::Ground && partialNeed_ == 0) {
+      // Plain ASCII and controls, most of any output, go through as they are.
+      const std::size_t start = i;
+      while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80 && bytes[i] != kEsc) ++i;
+      out.append(bytes.substr(start, i - start));
+      for (std::size_t j = i; j > start; --j) {
+        const auto b = static_cast<unsigned char>(bytes[j - 1]);
+        if (b >= 0x20 && b != 0x7F) {
+          lastChar_[0] = bytes[j - 1];
+          lastLength_ = 1;
+          break;
+        }
+      }
+      if (i == bytes.size()) break;
+    }
+    const char c = bytes[i];
     const auto byte = static_cast<unsigned char>(c);
     if (state_ != State::Ground && byte >= 0x80) continue;  // no text in a sequence
     if (state_ != State::Ground && (c == kCan || c == kSub)) {
@@ -75,7 +96,7 @@ std::string RepeatGuard::filter(std::string_view bytes) {
         } else if (byte < 0x30 || byte > 0x7E) {
           if (sequence_.size() < kLongestSequence) sequence_ += c;  // an intermediate, or DEL
         } else {
-          if (c == 'c') lastChar_.clear();  // a full reset forgets it, as the emulator does
+          if (c == 'c') lastLength_ = 0;  // a full reset forgets it, as the emulator does
           out += sequence_;
           out += c;
           sequence_.clear();
@@ -100,7 +121,6 @@ std::string RepeatGuard::filter(std::string_view bytes) {
         break;
     }
   }
-  return out;
 }
 
 void RepeatGuard::ground(char c, std::string& out) {
@@ -136,7 +156,8 @@ void RepeatGuard::ground(char c, std::string& out) {
 
 void RepeatGuard::putChar(std::string_view utf8, std::string& out) {
   out += utf8;
-  lastChar_ = utf8;
+  lastLength_ = std::min(utf8.size(), sizeof lastChar_);  // whole UTF-8 characters only
+  std::copy_n(utf8.begin(), lastLength_, lastChar_);
 }
 
 void RepeatGuard::abandon() {
@@ -162,7 +183,8 @@ void RepeatGuard::endCsi(char final, std::string& out) {
       count = std::min(kMostRepeats, count * 10 + (body[digits] - '0'));
     }
     const bool rep = digits == body.size() || body[digits] == ';' || body[digits] == ':';
-    for (long i = 0; rep && i < std::max(count, 1L) && !lastChar_.empty(); ++i) out += lastChar_;
+    const std::string_view last(lastChar_, lastLength_);
+    for (long i = 0; rep && i < std::max(count, 1L) && !last.empty(); ++i) out += last;
   }
   sequence_.clear();
   state_ = State::Ground;

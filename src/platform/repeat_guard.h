@@ -18,6 +18,8 @@ class RepeatGuard {
  public:
   // The bytes to give the emulator for `bytes`; state carries over to the next call.
   std::string filter(std::string_view bytes);
+  // The same, appended to `out`.
+  void filter(std::string_view bytes, std::string& out);
 
  private:
   enum class State { Ground, Escape, Csi, String };
@@ -32,7 +34,8 @@ class RepeatGuard {
   std::string sequence_;     // the escape or control sequence read so far
   std::string partialChar_;  // a UTF-8 character not yet complete
   std::size_t partialNeed_ = 0;
-  std::string lastChar_;     // the last printable character, what REP repeats
+  char lastChar_[4] = {};    // the last printable character, what REP repeats
+  std::size_t lastLength_ = 0;
   int separators_ = 0;       // parameters of the control sequence, less one
   bool overlong_ = false;
 };

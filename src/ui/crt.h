@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/cp865.h"
@@ -22,6 +23,8 @@ struct Crt {
   Console& console;
   const std::uint8_t& soundOn;
   std::size_t windowPoolInUse = 0;  // bytes of the save-buffer pool taken by open windows
+  // A byte of the key stream read and handed back (UnreadKey): the next key read gives it.
+  std::optional<std::uint8_t> keyAhead;
 };
 
 // Sends the screen to the console (only what changed goes out).

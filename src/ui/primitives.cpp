@@ -1,6 +1,7 @@
 #include "ui/primitives.h"
 
 #include <chrono>
+#include <utility>
 
 namespace vardeno {
 
@@ -8,13 +9,16 @@ using std::chrono::milliseconds;
 
 std::uint8_t ReadKey(Crt& crt) {
   Present(crt);
+  if (const auto ahead = std::exchange(crt.keyAhead, std::nullopt)) return *ahead;
   return crt.console.readKey();
 }
 
 bool KeyPressed(Crt& crt) {
   Present(crt);
-  return crt.console.keyWaiting(milliseconds(1000));
+  return crt.keyAhead.has_value() || crt.console.keyWaiting(milliseconds(1000));
 }
+
+void UnreadKey(Crt& crt, std::uint8_t key) { crt.keyAhead = key; }
 
 std::uint8_t ReadKeyCode(Crt& crt) {
   std::uint8_t key = ReadKey(crt);

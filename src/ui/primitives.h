@@ -19,6 +19,8 @@ inline constexpr std::uint8_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKey
 // The plain key read: an extended key arrives as 0, then its scan code.
 std::uint8_t ReadKey(Crt& crt);
 bool KeyPressed(Crt& crt);
+// Hands a byte just read back to the key stream, in front of the rest.
+void UnreadKey(Crt& crt, std::uint8_t key);
 // A key with a..z upper-cased and an extended key as 128 + its scan code.
 std::uint8_t ReadKeyCode(Crt& crt);
 

@@ -206,6 +206,29 @@ TEST_F(ChildRun, CtrlCInterruptsTheChild) {
   EXPECT_TRUE(NoChildLeft());
 }
 
+// Types Ctrl+C once the child's output has been on the screen a few times.
+class InterruptingConsole : public ScriptedConsole {
+ public:
+  std::string takeRawInput() override {
+    if (presents < 5 || typed_) return {};
+    typed_ = true;
+    return "\x03";
+  }
+
+ private:
+  bool typed_ = false;
+};
+
+TEST_F(ChildRun, CtrlCInterruptsAFlood) {
+  Install("lines.exe");
+  InterruptingConsole interrupting;
+  Watchdog watchdog(std::chrono::seconds(30));
+  EXPECT_EQ(RunChildProgram(drives, "d:\\prg\\lines.exe", "", layer, interrupting), 0);
+  EXPECT_FALSE(watchdog.fired()) << "the flood went on";
+  EXPECT_NE(Row(24).find("extracting: katalog/fil"), std::string::npos) << Row(24);
+  EXPECT_TRUE(NoChildLeft());
+}
+
 TEST_F(ChildRun, AGrandchildLeftBehindIsEnded) {
   Install("spawn.exe");
   EXPECT_EQ(Run("d:\\prg\\spawn.exe", ""), 0);

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/cp865.h"
 #include "platform/repeat_guard.h"
+#include "platform/scripted_console.h"
+#include "platform/scroll_back.h"
+#include "platform/terminal_renderer.h"
 
 namespace vardeno {
 namespace {
@@ -168,6 +172,108 @@ TEST(RepeatGuard, PassesEverythingButRepeats) {
       in += read;
     }
     EXPECT_EQ(out, c.out) << in;
+  }
+}
+
+// Where `rendered` holds anything but what the renderer itself writes (cursor moves, colours,
+// the cursor shown or hidden, CR, LF and the code page's glyphs): the first such byte.
+std::size_t ForeignByte(std::string_view rendered) {
+  for (std::size_t at = 0; at < rendered.size();) {
+    const auto b = static_cast<unsigned char>(rendered[at]);
+    if (b == 0x1b) {
+      std::size_t end = at + 1;
+      if (end >= rendered.size() || rendered[end] != '[') return at;
+      ++end;
+      if (rendered.substr(end, 3) == "?25") end += 3;
+      while (end < rendered.size() && ((rendered[end] >= '0' && rendered[end] <= '9') || rendered[end] == ';')) ++end;
+      if (end >= rendered.size() || std::string_view("HABCDGdmJhl").find(rendered[end]) == std::string_view::npos) {
+        return at;
+      }
+      at = end + 1;
+    } else if (b == '\r' || b == '\n' || (b >= 0x20 && b < 0x7F)) {
+      ++at;
+    } else {
+      bool glyph = false;
+      for (int c = 0x01; c <= 0xFF && !glyph; ++c) {
+        const std::string_view g = GlyphUtf8(static_cast<unsigned char>(c));
+        glyph = g.size() > 1 && rendered.substr(at, g.size()) == g;
+        if (glyph) at += g.size();
+      }
+      if (!glyph) return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The lines that scroll off the top are kept, the last of them up to the bound, in the
+// colours they were written in.
+TEST(ChildScreen, KeepsTheLastLinesThatScrolledOff) {
+  Screen screen = Emulated::Start(1, 1);
+  ScrollBack scrollBack(100);
+  ChildScreen child(screen, kLightBlueOnBlack, nullptr, &scrollBack);
+  std::string flood;
+  for (int line = 1; line <= 3000; ++line) {
+    flood += (line % 2 == 0 ? "\x1b[32m" : "\x1b[m") + std::to_string(line) + "\r\n";
+  }
+  child.feed(flood.data(), flood.size());
+  child.flush();
+  // 2976 lines scrolled off; 2977 to 3000 stand on the screen.
+  ASSERT_EQ(scrollBack.size(), 100u);
+  EXPECT_EQ(scrollBack.dropped(), 2876u);
+  for (std::size_t i = 0; i < scrollBack.size(); ++i) {
+    const ScrollBack::Line& line = scrollBack.line(i);
+    const std::size_t number = 2877 + i;
+    const std::string expected = std::to_string(number);
+    std::string text;
+    for (std::size_t c = 0; c < expected.size() + 1; ++c) text += static_cast<char>(line[c * 2]);
+    EXPECT_EQ(text, expected + " ") << i;
+    EXPECT_EQ(line[1], number % 2 == 0 ? 0x02 : kLightBlueOnBlack) << number;
+  }
+  EXPECT_EQ(screen.page.character(1, 1), '2');
+  EXPECT_EQ(screen.page.character(4, 24), '0');  // 3000
+}
+
+// Whatever a child writes reaches the user's terminal as cells of the page and as bells, and
+// the page stays whole: random bytes, a line of a megabyte without a line end, sequences of
+// thousands of parameters, a title that never ends.
+TEST(ChildScreen, HostileOutputReachesTheTerminalOnlyAsCellsAndBells) {
+  std::mt19937 random(865);
+  std::string noise(1 << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(random() % 7 == 0 ? 0x1b : random() & 0xFF);
+  std::string parameters = "\x1b[";
+  for (int i = 0; i < 5000; ++i) parameters += std::to_string(i % 100) + (i % 3 == 0 ? ":" : ";");
+  const std::string cases[] = {
+      noise,
+      std::string(1 << 20, 'y') + "\a",
+      parameters + "mred\x1b[" + std::string(20000, '9') + "Hend\a",
+      "\x1b]0;" + std::string(300000, 't') + "\x1bP" + std::string(100000, 'q') + "\x1b\\after\a",
+      "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂\a",  // what the code page keeps below blank
+  };
+  for (const std::string& bytes : cases) {
+    Screen screen = Emulated::Start(7, 7);
+    ScriptedConsole console;
+    ScrollBack scrollBack;
+    ChildScreen child(screen, kLightBlueOnBlack, &console, &scrollBack);
+    TerminalRenderer renderer;
+    std::string rendered = renderer.render(screen, {});
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t length = std::min<std::size_t>(1 + random() % 70000, bytes.size() - at);
+      child.feed(bytes.data() + at, length);
+      at += length;
+      child.takeReplies();
+      child.flush();
+      rendered += renderer.render(screen, {});
+    }
+    const std::size_t foreign = ForeignByte(rendered);
+    EXPECT_EQ(foreign, std::string_view::npos)
+        << "at " << foreign << ": " << ::testing::PrintToString(rendered.substr(foreign, 16));
+    EXPECT_GT(console.bells, 0);
+    EXPECT_LE(scrollBack.size(), ScrollBack::kKeptLines);
+    for (std::size_t i = 4000; i < kScreenPageBytes; ++i) ASSERT_EQ(screen.page.bytes[i], 0xA5) << i;
+    EXPECT_GE(screen.cursorColumn, 1);
+    EXPECT_LE(screen.cursorColumn, kScreenColumns);
+    EXPECT_GE(screen.cursorRow, 1);
+    EXPECT_LE(screen.cursorRow, kScreenRows);
   }
 }
 

@@ -25,9 +25,16 @@ Names Regular(std::initializer_list<const char*> hosts) {
   return names;
 }
 
+// In DOS name order.
+std::vector<ListedName> InDosOrder(const DirectoryListing& listing) {
+  std::vector<ListedName> out;
+  for (std::size_t rank = 0; rank < listing.size(); ++rank) out.push_back(listing.at(rank));
+  return out;
+}
+
 std::map<std::string, std::string> DosNames(const DirectoryListing& listing) {
   std::map<std::string, std::string> out;
-  for (const auto& n : listing.names()) out[n.host] = Cp865ToUtf8(n.dos);
+  for (const auto& n : InDosOrder(listing)) out[std::string(n.host)] = Cp865ToUtf8(std::string(n.dos));
   return out;
 }
 
@@ -46,7 +53,7 @@ TEST(HostListing, ValidNamesKeepTheirsAndTheRestGetTheLowestFreeAlias) {
   EXPECT_EQ(DosNames(listing), expected);
   // DOS name order, in code page 865 bytes.
   std::vector<std::string> order;
-  for (const auto& n : listing.names()) order.push_back(Cp865ToUtf8(n.dos));
+  for (const auto& n : InDosOrder(listing)) order.push_back(Cp865ToUtf8(std::string(n.dos)));
   EXPECT_EQ(order, (std::vector<std::string>{"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT",
                                              "NY.ZIP", "README.TXT", "README~1.TXT", "ÆBLE.TXT"}));
 }
@@ -72,14 +79,14 @@ TEST(HostListing, TheAliasesDoNotDependOnTheOrderTheHostGivesTheNames) {
 
 TEST(HostListing, FindsTypedNamesByDosNameOrByFullHostName) {
   const DirectoryListing listing(Regular({"Documents", "a long name.text", "FILE.TXT"}));
-  ASSERT_NE(listing.findTyped("documents"), nullptr);
+  ASSERT_TRUE(listing.findTyped("documents"));
   EXPECT_EQ(listing.findTyped("documents")->host, "Documents");
   EXPECT_EQ(listing.findTyped("DOCUME~1")->host, "Documents");
   EXPECT_EQ(listing.findTyped("file.txt")->host, "FILE.TXT");
   EXPECT_EQ(listing.findTyped("A LONG NAME.TEXT")->host, "a long name.text");
-  EXPECT_EQ(listing.findTyped("file.tx"), nullptr);
+  EXPECT_FALSE(listing.findTyped("file.tx"));
   EXPECT_EQ(listing.findHost("FILE.TXT")->dos, "FILE.TXT");
-  EXPECT_EQ(listing.findHost("file.txt"), nullptr);
+  EXPECT_FALSE(listing.findHost("file.txt"));
 }
 
 TEST(HostListing, ACachedListingFollowsChangesToTheDirectory) {
@@ -89,13 +96,31 @@ TEST(HostListing, ACachedListingFollowsChangesToTheDirectory) {
   int error = 0;
   const auto before = ListHostDirectory(dir.path().string(), error);
   ASSERT_NE(before, nullptr);
-  EXPECT_EQ(before->names().size(), 1u);
+  EXPECT_EQ(before->size(), 1u);
   EXPECT_EQ(ListHostDirectory(dir.path().string(), error), before) << "unchanged: the same listing";
   std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past the time stamp's tick
   testing::WriteFile(dir / "two", "2");
   const auto after = ListHostDirectory(dir.path().string(), error);
   ASSERT_NE(after, nullptr);
-  EXPECT_EQ(after->names().size(), 2u);
+  EXPECT_EQ(after->size(), 2u);
+  SetListingTrustMargin(std::nullopt);
+}
+
+TEST(HostListing, ABrowserDoneForgetsOnlyTheLargeListings) {
+  SetListingTrustMargin(kKeepUntilForgotten);
+  testing::TempDir small, large;
+  testing::WriteFile(small / "one", "");
+  for (int i = 0; i <= 4096; ++i) testing::WriteFile(large / std::to_string(i), "");
+  int error = 0;
+  const auto smallBefore = ListHostDirectory(small.path().string(), error);
+  const std::weak_ptr<const DirectoryListing> largeBefore = ListHostDirectory(large.path().string(), error);
+  ASSERT_FALSE(largeBefore.expired()) << "kept";
+  ForgetLargeListings();
+  EXPECT_EQ(ListHostDirectory(small.path().string(), error), smallBefore);
+  EXPECT_TRUE(largeBefore.expired());
+  const auto largeAfter = ListHostDirectory(large.path().string(), error);
+  ASSERT_NE(largeAfter, nullptr);
+  EXPECT_EQ(largeAfter->size(), 4097u);
   SetListingTrustMargin(std::nullopt);
 }
 
@@ -107,7 +132,7 @@ TEST(HostListing, AChangeTheTimeStampsMayHideShowsAfterTheGrace) {
   std::this_thread::sleep_for(kListingGrace + std::chrono::milliseconds(10));
   const auto later = ListHostDirectory(dir.path().string(), error);
   ASSERT_NE(later, nullptr);
-  EXPECT_EQ(later->names().size(), 1u);
+  EXPECT_EQ(later->size(), 1u);
 }
 
 TEST(HostListing, MissingDirectoriesAndFilesGiveTheHostError) {

@@ -6,6 +6,7 @@
 #include "app/files/drive_check.h"
 #include "app/shell/run.h"
 #include "platform/dos_directory.h"
+#include "platform/host_listing.h"
 #include "ui/primitives.h"
 #include "ui/windows.h"
 
@@ -390,7 +391,10 @@ void Browser::ShowPathError() {
 }  // namespace
 
 Browsed BrowseFiles(Run& run, std::string_view caption, BrowseMode mode, BrowseStart start) {
-  return Browser(run, caption, mode, start).Browse();
+  Browsed browsed = Browser(run, caption, mode, start).Browse();
+  // What a directory of 100,000 names took is not kept for the rest of the run.
+  ForgetLargeListings();
+  return browsed;
 }
 
 ShortString<80> BrowsedArchiveName(const Browsed& browsed) {

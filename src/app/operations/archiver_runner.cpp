@@ -3,10 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "app/operations/output_pager.h"
 #include "app/shell/run.h"
 #include "model/archiver_table.h"
 #include "model/command_tails.h"
 #include "platform/child_process.h"
+#include "platform/scroll_back.h"
 #include "ui/primitives.h"
 
 namespace vardeno {
@@ -122,6 +124,7 @@ bool RunArchiver(Run& run, std::string_view exeName) {
   const std::string program =
       run.setup.ProgramDir.str() + std::string(exeName.substr(0, kExeNameLimit));
   const std::string_view tail = run.CommandLine.view();
+  ScrollBack scrolledOff;  // what the archiver writes, for reading back at the prompt
   ClearScreen(run, 9, 0);
   // DOS's loader cut what did not fit, and a cut can land just after a backslash of the
   // destination: such a command is not run at all. A builder's own cut at 140 leaves a
@@ -130,14 +133,16 @@ bool RunArchiver(Run& run, std::string_view exeName) {
     ReportCutCommand(run, kProgramTooLong);
   } else if (tail.size() > kCommandTailLimit) {
     ReportCutCommand(run, kTailTooLong);
-  } else if (const int code = RunChildProgram(run.drives, program, tail, text, run.console);
+  } else if (const int code =
+                 RunChildProgram(run.drives, program, tail, text, run.console, &scrolledOff);
              code != 0) {
     ReportFailedStart(run, code);
   } else {
     Beep(run, 600, 100);
   }
+  const ScreenPage lastScreen = text.screen.page;
   WriteAt(run, 28, 25, kPrompt);
-  return WaitKey(run);
+  return WaitKeyPaging(run, scrolledOff, lastScreen);
 }
 
 void RunPack(Run& run) {

@@ -15,8 +15,10 @@
 #include "model/program_state.h"
 #include "model/setup_record.h"
 #include "support/program_run.h"
+#include "platform/key_codes.h"
 #include "support/recording_archivers.h"
 #include "ui/crt.h"
+#include "ui/primitives.h"
 
 namespace vardeno::testing {
 namespace {
@@ -326,6 +328,41 @@ TEST(DosErrorText, CodesThatNoStartHereGivesStillHaveTheirTexts) {
   EXPECT_EQ(DosErrorText(18), Lines{"ikke flere filer"_cp});
   EXPECT_TRUE(DosErrorText(4).empty());
   EXPECT_TRUE(DosErrorText(0).empty());
+}
+
+// The prompt after a run: PgUp and PgDn page through the lines the archiver wrote, the
+// marker says where the view is, and PgDn at the bottom brings the prompt back as it was.
+// Any other key ends the prompt as before; an extended one leaves its scan code to the next
+// reader.
+TEST_F(ArchiverRun, ThePromptPagesThroughWhatTheArchiverWrote) {
+  const fs::path lines = dir / "prg" / "lines.exe";
+  WriteFile(lines, "#!/bin/sh\ni=1\nwhile [ $i -le 200 ]; do echo \"line $i\"; i=$((i+1)); done\n");
+  fs::permissions(lines, fs::perms::owner_all);
+  Screen prompt;
+  scripted.check([&] {
+    ExpectPrompt();
+    EXPECT_EQ(Trimmed(ScreenRow(24)), "line 200");
+    prompt = run.text.screen;
+  });
+  scripted.extended(kScanPgUp).check([&] {
+    EXPECT_EQ(Trimmed(ScreenRow(1)), "line 153");
+    EXPECT_EQ(Trimmed(ScreenRow(24)), "line 176");
+    EXPECT_EQ(ScreenAttribute(1, 1), 0x09);
+    EXPECT_EQ(Trimmed(ScreenRow(25)).substr(0, 21), " Linie 153-176 af 200");
+    EXPECT_EQ(ScreenAttribute(1, 25), 0x70);
+  });
+  for (int i = 0; i < 10; ++i) scripted.extended(kScanPgUp);  // stops at the first line
+  scripted.check([&] {
+    EXPECT_EQ(Trimmed(ScreenRow(1)), "line 1");
+    EXPECT_EQ(Trimmed(ScreenRow(25)).substr(0, 18), " Linie 1-24 af 200");
+  });
+  scripted.extended(kScanPgDn).check([&] { EXPECT_EQ(Trimmed(ScreenRow(1)), "line 25"); });
+  for (int i = 0; i < 10; ++i) scripted.extended(kScanPgDn);
+  scripted.check([&] { EXPECT_EQ(run.text.screen.page.bytes, prompt.page.bytes); });
+  scripted.extended(kScanPgUp).extended(59);  // F1 while paging
+  EXPECT_TRUE(RunArchiver(run, "lines.exe"));
+  EXPECT_EQ(run.text.screen.page.bytes, prompt.page.bytes) << "the prompt's screen again";
+  EXPECT_EQ(ReadKey(run), 59) << "F1's scan code, for the next reader";
 }
 
 }  // namespace
