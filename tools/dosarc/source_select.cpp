@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "dos_paths.h"
 #include "platform/cp865.h"
@@ -38,9 +39,10 @@ DosDirectory DosDirectoryOf(const std::string& dir) {
 // The file's DOS path, as DosPathOfHost gives it.
 std::string DosPathIn(const DosDirectory& dir, const std::string& name, const std::string& path) {
   if (dir.path.empty()) return {};
-  const vardeno::ListedName* entry = dir.listing ? dir.listing->findHost(name) : nullptr;
-  if (entry == nullptr) return vardeno::DosPathOfHost(Drives(), path);
-  return dir.path + (dir.path.ends_with('\\') ? "" : "\\") + entry->dos;
+  const std::optional<vardeno::ListedName> entry =
+      dir.listing ? dir.listing->findHost(name) : std::nullopt;
+  if (!entry) return vardeno::DosPathOfHost(Drives(), path);
+  return dir.path + (dir.path.ends_with('\\') ? "" : "\\") + std::string(entry->dos);
 }
 
 bool NameSelected(const Walk& walk, const std::string& name, const std::string& dosPath) {
