@@ -125,7 +125,7 @@ class PakBackend : public Backend {
         return r;
       }
     }
-    if (std::string failure = StoreUnreadable(archive, request, staged, stage, listener);
+    if (std::string failure = StoreUnreadable(archive, request, staged, stage);
         !failure.empty()) {
       r.error = failure;
       return r;
@@ -165,8 +165,7 @@ class PakBackend : public Backend {
   // lsar and unar fail on some of the entries arc squeezes (which arc and nomarch read):
   // those of the files just added are stored instead. "" or why that failed.
   std::string StoreUnreadable(const std::string& archive, const Request& request,
-                              const std::vector<Staged>& staged, const std::string& stage,
-                              Listener& listener) {
+                              const std::vector<Staged>& staged, const std::string& stage) {
     std::set<std::string> squeezed;
     for (const auto& name : SqueezedEntries(archive)) squeezed.insert(Upper(name));
     if (squeezed.empty()) return {};
