@@ -37,7 +37,7 @@ inline const std::string kEntryPrefix = "f", kEntrySuffix = ".dat";
 struct Bench {
   std::string vardeno;     // the program file under test
   std::string mc;          // Midnight Commander
-  std::string browseRoot;  // the numbered directories (Numbered()) and scratch/
+  std::string browseRoot;  // the numbered directories (NumberedDirectory) and scratch/
   std::string scratch;     // fresh directories for every session are made here
   std::string smallDir;    // twenty files, where mc starts
   std::string numberedLines;  // the child of the child-output figure
