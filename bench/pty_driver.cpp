@@ -1,6 +1,7 @@
 // Runs vardeno and Midnight Commander side by side on an emulated 80 x 25 terminal and
 // prints one markdown table of medians: start-up, bytes per key against their floor, idle
-// processor use, memory, program size, a 10,000-entry directory and a child's output.
+// processor use, memory, program size, key to screen, directories of 1,000 to 100,000 entries
+// and a child's output.
 //
 // Usage: pty_driver VARDENO [--stripped FILE] [--mc PATH] [--runs N] [--idle SECONDS]
 //                           [--work DIR] [--child NUMBERED_LINES]
@@ -99,11 +100,15 @@ int main(int argc, char** argv) {
   bench.browseRoot = work;
   bench.scratch = work + "/scratch";
   fs::create_directories(bench.scratch);
-  fs::create_directory(bench.browseRoot + "/big");
-  for (int i = 0; i < 10000; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "f%04d.dat", i);
-    Touch(fs::path(bench.browseRoot) / "big" / name);
+  std::fprintf(stderr, "filling the directories\n");
+  for (const int entries : kDirectorySizes) {
+    const fs::path directory = fs::path(bench.browseRoot) / NumberedDirectory(entries);
+    fs::create_directory(directory);
+    for (int i = 0; i < entries; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%s%05d%s", kEntryPrefix.c_str(), i, kEntrySuffix.c_str());
+      Touch(directory / name);
+    }
   }
   bench.smallDir = bench.scratch + "/small";
   fs::create_directory(bench.smallDir);
@@ -121,8 +126,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "run %d of %d\n", run, runs);
     VardenoMainSession(bench);
     McMainSession(bench);
-    if (tryBrowser) VardenoBrowserSession(bench);
-    tryBrowser = bench.results.count("vardeno.big") > 0;  // one failure is enough to know
+    if (tryBrowser)
+      for (const int entries : kDirectorySizes) VardenoBrowserSession(bench, entries);
+    tryBrowser = bench.results.count("vardeno.big10000") > 0;  // one failure is enough to know
     McBrowserSessions(bench);
     if (!bench.numberedLines.empty()) {
       VardenoChildOutputSession(bench);
@@ -132,7 +138,8 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "%d s idle, %d sessions of each program together\n", idle, runs);
   IdleSessions(bench, runs, idle);
   fs::remove_all(bench.scratch);
-  fs::remove_all(bench.browseRoot + "/big");
+  for (const int entries : kDirectorySizes)
+    fs::remove_all(fs::path(bench.browseRoot) / NumberedDirectory(entries));
   if (ownWork) fs::remove(work);
 
   const Results& r = bench.results;
@@ -188,10 +195,47 @@ int main(int argc, char** argv) {
     size += " (stripped " + Thousands(compared) + ")";
   }
   t.row("Program file", size, Thousands(mcSize) + " bytes", "smaller than mc", Met(compared < mcSize));
-  t.row("First page of a 10,000-entry directory, from Enter on it", t.value("vardeno.big", ms),
-        t.value("mc.big", ms), "ahead of mc", Met(less("vardeno.big", "mc.big")));
-  t.row("Peak resident memory after that directory", t.value("vardeno.bigrss", Mib),
-        t.value("mc.bigrss", Mib), "below mc", Met(less("vardeno.bigrss", "mc.bigrss")));
+  const auto quantiles = [&](const std::string& name) {
+    const auto m = r.median(name + ".ms"), p = r.percentile(name + ".ms", 0.95);
+    if (!m || !p) return std::string("-");
+    return Fixed(*m, 2) + " / " + Fixed(*p, 2) + " ms";
+  };
+  const auto quicker = [&](const std::string& a, const std::string& b) -> std::optional<bool> {
+    const auto x = r.median(a + ".ms"), y = r.median(b + ".ms");
+    const auto px = r.percentile(a + ".ms", 0.95), py = r.percentile(b + ".ms", 0.95);
+    if (!x || !y || !px || !py) return std::nullopt;
+    return *x < *y && *px < *py;
+  };
+  t.row("Key to screen, median / 95th percentile: a move of the bar (vardeno: Down and Up in a "
+        "pull-down; mc: in a panel)",
+        quantiles("vardeno.bar"), quantiles("mc.bar"), "ahead of mc", Met(quicker("vardeno.bar", "mc.bar")));
+  t.row("Key to screen: a page change (PgDn and PgUp in the 10,000-entry directory; vardeno: "
+        "browser, mc: panel)",
+        quantiles("vardeno.page"), quantiles("mc.page"), "ahead of mc",
+        Met(quicker("vardeno.page", "mc.page")));
+  t.row("Key to screen: Esc closes a window (vardeno: the exit dialog; mc: the F9 menu)",
+        quantiles("vardeno.esc"), quantiles("mc.esc"), "ahead of mc", Met(quicker("vardeno.esc", "mc.esc")));
+  const auto growth = [&](const std::string& name) {
+    const auto v = r.median(name);
+    if (!v) return std::string("n/a");
+    return std::string(*v < 0 ? "" : "+") + Fixed(*v / 1024, 2) + " MiB";
+  };
+  for (const int entries : kDirectorySizes) {
+    const std::string tag = std::to_string(entries), count = Thousands(entries);
+    const auto big = "vardeno.big" + tag, mcBig = "mc.big" + tag;
+    t.row("First page of a " + count + "-entry directory, from Enter on it", t.value(big, ms),
+          t.value(mcBig, ms), entries == 100000 ? "<= 40 ms, ahead of mc" : "ahead of mc",
+          Met(entries == 100000 ? both(under(big, 40.0001), less(big, mcBig)) : less(big, mcBig)));
+    t.row("Peak resident memory after that directory (VmHWM)", t.value("vardeno.bigrss" + tag, Mib),
+          t.value("mc.bigrss" + tag, Mib), "below mc",
+          Met(less("vardeno.bigrss" + tag, "mc.bigrss" + tag)));
+    const auto closed = "vardeno.closedrss" + tag;
+    const auto within = r.median(closed);
+    t.row("Resident size (VmRSS) after that, against before (vardeno: browser closed, Esc; mc: "
+          "Enter on /..)",
+          growth(closed), growth("mc.closedrss" + tag), "within 1 MiB",
+          Met(within ? std::optional<bool>(*within <= 1024) : std::nullopt));
+  }
   t.row("Start in the 10,000-entry directory to its first complete screen", "-",
         t.value("mc.bigstart", ms), "for reference", "-");
   constexpr double kChildBytes = 20e6;  // what bench/numbered_lines writes
@@ -218,11 +262,16 @@ int main(int argc, char** argv) {
               "- Bytes: all the program sent from the key until 120 ms passed without output. Floor: "
               "the fewest bytes for the cells that changed (glyphs, one shortest cursor move per run, "
               "colour changes; bench/cell_floor.h).\n"
+              "- Key to screen: from sending the key to the last change of the screen before 60 ms "
+              "passed without output; %d rounds of each key (Down and Up, PgDn and PgUp: one sample "
+              "each) per session (mc's Esc: 3), median and 95th "
+              "percentile over all runs. Resident size: VmRSS, read before the browser opens (mc: "
+              "before Enter on the directory) and after it has closed (mc: after Enter on /..).\n"
               "- Processor time is counted in clock ticks: one tick over %d s is %.2f %% of a core.\n"
               "- Child output: bench/numbered_lines is COMSPEC, run from Extra, \"Dos...\"; the time "
               "runs from the key to the pull-down back on the screen. Straight: from starting it on a "
               "pseudo-terminal of 80 x 25 to its end, its output read in 64 KiB reads and thrown away.\n",
-              idle, 100.0 / double(::sysconf(_SC_CLK_TCK)) / idle);
+              kKeyRounds, idle, 100.0 / double(::sysconf(_SC_CLK_TCK)) / idle);
   for (const auto& n : r.notes()) std::printf("- %s\n", n.c_str());
   return 0;
 }

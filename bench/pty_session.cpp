@@ -287,12 +287,16 @@ long Session::processorTicks() const {
   return std::stol(f[11]) + std::stol(f[12]);  // utime and stime, fields 14 and 15
 }
 
-long Session::peakResidentKiB() const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+static long StatusKiB(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return -1;
 }
+
+long Session::peakResidentKiB() const { return StatusKiB(pid_, "VmHWM:"); }
+
+long Session::residentKiB() const { return StatusKiB(pid_, "VmRSS:"); }
 
 void Session::quit(const std::string& keys, milliseconds grace) {
   if (pid_ <= 0) return;  // never started, or already ended: kill(-1) would hit everything

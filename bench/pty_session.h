@@ -105,9 +105,10 @@ class Session {
   // A key as this terminal sends it (the keypad mode the program set is honoured).
   void key(VTermKey key);
 
-  // Processor time used so far, in clock ticks, and peak resident memory in KiB.
+  // Processor time used so far, in clock ticks, and peak and present resident memory in KiB.
   long processorTicks() const;
   long peakResidentKiB() const;
+  long residentKiB() const;
 
   // Sends `keys` and waits for the program to end; ends it by signal when it does not.
   void quit(const std::string& keys, milliseconds grace);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +24,17 @@ std::optional<double> Results::median(const std::string& name) const {
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+std::optional<double> Results::percentile(const std::string& name, double share) const {
+  const auto it = values_.find(name);
+  if (it == values_.end() || it->second.empty()) return std::nullopt;
+  std::vector<double> v = it->second;
+  std::sort(v.begin(), v.end());
+  const auto rank = std::size_t(std::ceil(share * double(v.size())));
+  return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
+}
+
+std::string NumberedDirectory(int entries) { return "N" + std::to_string(entries); }
 
 int Results::count(const std::string& name) const {
   const auto it = values_.find(name);
@@ -88,6 +100,18 @@ bool MeasureResponse(Bench& bench, Session& session, const std::string& name,
   return true;
 }
 
+bool KeyToScreen(Bench& bench, Session& session, const std::string& name,
+                 const std::function<void()>& press) {
+  session.waitOutput(milliseconds(30), milliseconds(1));  // nothing of before left to read
+  const auto changed = session.lastChange();
+  const auto pressed = Clock::now();
+  press();
+  session.waitOutput(milliseconds(60), milliseconds(2000));
+  if (session.lastChange() == changed || session.lastChange() < pressed) return false;
+  bench.results.add(name + ".ms", Milliseconds(session.lastChange() - pressed));
+  return true;
+}
+
 std::vector<std::vector<std::string>> Words(const Snapshot& s, int first, int last, int left,
                                             int right) {
   std::vector<std::vector<std::string>> rows;
@@ -113,10 +137,10 @@ int CountNumberedNames(const Snapshot& s, const std::string& prefix, const std::
   int n = 0;
   for (const auto& row : Words(s, 1, kRows, left, right))
     for (const auto& w : row) {
-      if (w.size() != prefix.size() + 4 + suffix.size() || w.rfind(prefix, 0) != 0 ||
+      if (w.size() != prefix.size() + 5 + suffix.size() || w.rfind(prefix, 0) != 0 ||
           w.compare(w.size() - suffix.size(), suffix.size(), suffix) != 0)
         continue;
-      if (std::all_of(w.begin() + long(prefix.size()), w.begin() + long(prefix.size()) + 4,
+      if (std::all_of(w.begin() + long(prefix.size()), w.begin() + long(prefix.size()) + 5,
                       [](char c) { return c >= '0' && c <= '9'; }))
         ++n;
     }

@@ -16,6 +16,8 @@ class Results {
  public:
   void add(const std::string& name, double value) { values_[name].push_back(value); }
   std::optional<double> median(const std::string& name) const;
+  // The smallest sample that `share` (0..1) of the samples do not exceed.
+  std::optional<double> percentile(const std::string& name, double share) const;
   int count(const std::string& name) const;
   void note(const std::string& text);
   const std::vector<std::string>& notes() const { return notes_; }
@@ -25,10 +27,17 @@ class Results {
   std::vector<std::string> notes_;
 };
 
+// The directories of numbered entries the browsers list, by size.
+inline const std::vector<int> kDirectorySizes = {1000, 10000, 100000};
+// "N1000" for 1,000 entries: a DOS name, so that both programs show it unchanged but for case.
+std::string NumberedDirectory(int entries);
+// The entries' names: "f" + five digits + ".dat".
+inline const std::string kEntryPrefix = "f", kEntrySuffix = ".dat";
+
 struct Bench {
   std::string vardeno;     // the program file under test
   std::string mc;          // Midnight Commander
-  std::string browseRoot;  // big/, the 10,000-entry directory, and scratch/
+  std::string browseRoot;  // the numbered directories (NumberedDirectory) and scratch/
   std::string scratch;     // fresh directories for every session are made here
   std::string smallDir;    // twenty files, where mc starts
   std::string numberedLines;  // the child of the child-output figure
@@ -65,12 +74,20 @@ bool MeasureResponse(Bench& bench, Session& session, const std::string& name,
 // non-ASCII character (frames, markers).
 std::vector<std::vector<std::string>> Words(const Snapshot& s, int first, int last, int left,
                                             int right);
-// Words of the region that are NAMES of the form prefix + four digits + suffix.
+// Words of the region that are names of the form prefix + five digits + suffix.
 int CountNumberedNames(const Snapshot& s, const std::string& prefix, const std::string& suffix,
                        int left, int right);
+// Time from a key to the screen's last change, settled for 60 ms; kept as `name`.ms when the
+// screen changed.
+bool KeyToScreen(Bench& bench, Session& session, const std::string& name,
+                 const std::function<void()>& press);
+// Rounds of key-to-screen samples per session.
+inline constexpr int kKeyRounds = 10;
 
 void VardenoMainSession(Bench& bench);
-void VardenoBrowserSession(Bench& bench);
+// Enter on the directory of `entries` names and its first page, and the resident size after the
+// browser has closed again against before it opened.
+void VardenoBrowserSession(Bench& bench, int entries);
 // The numbered-lines child run as the DOS shell ("Dos..." in Extra), and the same child
 // straight on a pseudo-terminal of the same size whose output is read and thrown away.
 void VardenoChildOutputSession(Bench& bench);

@@ -13,7 +13,13 @@ namespace bench {
 namespace {
 
 const std::string kEsc = "\x1b";
-const std::string kBiosDown("\0P", 2), kBiosRight("\0M", 2), kBiosLeft("\0K", 2);
+const std::string kBiosDown("\0P", 2), kBiosUp("\0H", 2), kBiosRight("\0M", 2), kBiosLeft("\0K", 2),
+    kBiosPageDown("\0Q", 2), kBiosPageUp("\0I", 2);
+
+void Press(Bench& bench, Session& s, VTermKey key, const std::string& bios) {
+  if (bench.biosKeys) s.send(bios);
+  else s.key(key);
+}
 
 bool HasClock(const Snapshot& s) {
   static const std::regex clock("[0-9]+:[0-9][0-9]\\.[0-9][0-9]");
@@ -24,6 +30,8 @@ void Down(Bench& bench, Session& s) {
   if (bench.biosKeys) s.send(kBiosDown);
   else s.key(VTERM_KEY_DOWN);
 }
+
+void Up(Bench& bench, Session& s) { Press(bench, s, VTERM_KEY_UP, kBiosUp); }
 
 void Right(Bench& bench, Session& s) {
   if (bench.biosKeys) s.send(kBiosRight);
@@ -149,11 +157,23 @@ void VardenoMainSession(Bench& bench) {
     MeasureResponse(
         bench, s, "vardeno.close", [&] { s.send(kEsc); },
         [](const Snapshot&, const Snapshot& a) { return !a.contains("Afslut"); }, false);
+  for (int round = 0; round < kKeyRounds; ++round) {
+    KeyToScreen(bench, s, "vardeno.bar", down);
+    KeyToScreen(bench, s, "vardeno.bar", [&] { Up(bench, s); });
+  }
+  for (int round = 0; round < kKeyRounds; ++round) {
+    s.send(kEsc);
+    if (!s.waitScreen([](const Snapshot& x) { return x.contains("Afslut"); }, milliseconds(60),
+                      milliseconds(2000)))
+      break;
+    KeyToScreen(bench, s, "vardeno.esc", [&] { s.send(kEsc); });
+  }
   bench.results.add("vardeno.rss", double(s.peakResidentKiB()));
   s.quit("Q", milliseconds(2000));
 }
 
-void VardenoBrowserSession(Bench& bench) {
+void VardenoBrowserSession(Bench& bench, int entries) {
+  const std::string directory = NumberedDirectory(entries), tag = std::to_string(entries);
   const ScratchEnvironment scratch(bench);
   Session s(VardenoCommand(bench, scratch.env), scratch.env);
   const auto fail = [&](const std::string& why) {
@@ -162,6 +182,7 @@ void VardenoBrowserSession(Bench& bench) {
     s.quit("", milliseconds(0));
   };
   if (!Start(bench, s)) return fail("the Indpak pull-down did not show");
+  const long before = s.residentKiB();
   s.send("O");
   if (!s.waitScreen([](const Snapshot& x) { return x.contains("Opret kat."); }, milliseconds(100),
                     milliseconds(3000)))
@@ -185,15 +206,23 @@ void VardenoBrowserSession(Bench& bench) {
   for (const auto& name : path)
     if (!Enter(s, name, [&](const Snapshot& x) { return PathEndsIn(x, name); }))
       return fail("could not walk to " + bench.browseRoot + " (stopped before " + name + ")");
-  const auto shown = Enter(s, "BIG", [](const Snapshot& x) {
-    return PathEndsIn(x, "big") && CountNumberedNames(x, "F", ".DAT", kLeft, kRight) >= 7;
+  const auto shown = Enter(s, directory, [&](const Snapshot& x) {
+    return PathEndsIn(x, directory) && CountNumberedNames(x, "F", ".DAT", kLeft, kRight) >= 7;
   });
-  if (!shown) return fail("the first page of big\\ did not show");
+  if (!shown) return fail("the first page of " + directory + " did not show");
   Dump(s.screen());
-  bench.results.add("vardeno.big", Milliseconds(*shown));
-  bench.results.add("vardeno.bigrss", double(s.peakResidentKiB()));
+  bench.results.add("vardeno.big" + tag, Milliseconds(*shown));
+  bench.results.add("vardeno.bigrss" + tag, double(s.peakResidentKiB()));
+  if (entries == 10000)
+    for (int round = 0; round < kKeyRounds; ++round) {
+      KeyToScreen(bench, s, "vardeno.page", [&] { Press(bench, s, VTERM_KEY_PAGEDOWN, kBiosPageDown); });
+      KeyToScreen(bench, s, "vardeno.page", [&] { Press(bench, s, VTERM_KEY_PAGEUP, kBiosPageUp); });
+    }
   s.send(kEsc);
-  s.waitOutput(milliseconds(100), milliseconds(1000));
+  if (!s.waitScreen([](const Snapshot& x) { return !x.contains("Skift drev"); }, milliseconds(100),
+                    milliseconds(2000)))
+    return fail("the browser did not close on Esc");
+  bench.results.add("vardeno.closedrss" + tag, double(s.residentKiB() - before));
   s.quit("Q", milliseconds(2000));
 }
 
