@@ -50,20 +50,26 @@ ShortString<140> UnpackTail(const SetupRecord& r, TailFor use) {
   return line;
 }
 
-ShortString<140> ListTail(const SetupRecord& r, std::string_view archive) {
+namespace {
+
+// The method's switch named by `which`, a blank, the archive.
+ShortString<140> SwitchAndArchive(const SetupRecord& r, std::string_view Archiver::*which,
+                                  std::string_view archive) {
   const Archiver* archiver = ArchiverOf(r.Method);
-  ShortString<140> line(archiver != nullptr ? archiver->listSwitch : std::string_view());
+  ShortString<140> line(archiver != nullptr ? archiver->*which : std::string_view());
   line.append(" ");
   line.append(archive);
   return line;
 }
 
+}  // namespace
+
+ShortString<140> ListTail(const SetupRecord& r, std::string_view archive) {
+  return SwitchAndArchive(r, &Archiver::listSwitch, archive);
+}
+
 ShortString<140> TestTail(const SetupRecord& r, std::string_view archive) {
-  const Archiver* archiver = ArchiverOf(r.Method);
-  ShortString<140> line(archiver != nullptr ? archiver->testSwitch : std::string_view());
-  line.append(" ");
-  line.append(archive);
-  return line;
+  return SwitchAndArchive(r, &Archiver::testSwitch, archive);
 }
 
 ShortString<140> SelfExtractorTail(const SetupRecord& r, std::string_view archive) {

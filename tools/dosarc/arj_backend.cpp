@@ -192,7 +192,7 @@ std::string StoreArchivesSwitch(const std::vector<SourceFile>& files) {
 // exactly those files: nothing in it but plain files (arj would store a link as a link, and
 // a directory as an entry of its own), no name beginning with a dot (the host arj loops on
 // them), and no character in the directory's own name that arj could take as a pattern.
-std::vector<std::string> Specs(const FileGroup& group) {
+std::vector<std::string> ArjNames(const FileGroup& group) {
   std::map<std::string, std::size_t> chosen;  // directory below the base -> files chosen there
   std::vector<std::string> order;
   for (const auto& name : group.names) {
@@ -338,7 +338,7 @@ class ArjBackend : public Backend {
       const bool listable = Listable(group.names);
       if (listable) {
         std::ofstream out(list, std::ios::binary | std::ios::trunc);
-        for (const auto& spec : Specs(group)) out << spec << '\n';
+        for (const auto& name : ArjNames(group)) out << name << '\n';
         if (!out.flush()) {
           r.error = "cannot write the list of names (is the disk full?)";
           return r;
